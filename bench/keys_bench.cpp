@@ -21,6 +21,13 @@ public:
     unsigned char AnsiToOem(unsigned char ch) override { return ch; }
     std::uint32_t ScanCodeOfOemChar(unsigned char oem) override { return oem; }
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t vk) override { return vk; }
+    bool FindCharacterKey(char32_t character, CharacterKey& key) override {
+        key.virtualKey = static_cast<std::uint8_t>(character);
+        key.scanCode = static_cast<std::uint8_t>(character);
+        key.shiftState = 0;
+        return character < 0x80;
+    }
+    void TypeCharacterAsText(char32_t) override { ++calls; }
     void Pause(std::uint32_t) override { ++calls; }
     bool OpenClipboard() override { return true; }
     void EmptyClipboard() override {}

@@ -17,8 +17,34 @@ namespace keystrip {
 // and a second start looks for a running bar by it.
 inline constexpr char kMainFormClassName[] = "TKeystripMainForm";
 
+// How the bytes of a text encode its characters: the platform's 8-bit code page
+// (code page 1252 on Linux), or UTF-8.
+enum class TextEncoding { CodePage, Utf8 };
+
+// A text with the encoding of its bytes.
+struct EncodedText {
+    std::string text;
+    TextEncoding encoding = TextEncoding::CodePage;
+};
+
 // An opaque top-level window handle; 0 means none.
 using WindowHandle = std::uintptr_t;
+
+// Bits of a shift state: the modifier keys held around a key to type a character.
+constexpr std::uint8_t kShiftStateShift = 0x01;
+constexpr std::uint8_t kShiftStateControl = 0x02;
+constexpr std::uint8_t kShiftStateAlt = 0x04;  // Control and Alt together are AltGr on Windows
+constexpr std::uint8_t kShiftStateLevel3 = 0x08;  // the third-level shift of X layouts
+
+// The virtual key held for kShiftStateLevel3: right Alt, the AltGr key.
+constexpr std::uint8_t kVirtualKeyLevel3 = 0xa5;
+
+// The key that types a character, and the modifiers it needs.
+struct CharacterKey {
+    std::uint8_t virtualKey = 0;
+    std::uint8_t scanCode = 0;
+    std::uint8_t shiftState = 0;  // kShiftState* bits
+};
 
 // Keyboard events and key lookup.
 class KeyboardService {
@@ -36,6 +62,16 @@ public:
     virtual std::uint32_t ScanCodeOfOemChar(unsigned char oem) = 0;
     // Scan code of a virtual key; 0 when the layout has no such key.
     virtual std::uint32_t ScanCodeOfVirtualKey(std::uint32_t virtualKey) = 0;
+
+    // Typing text as written (TypeAsWritten=1).
+    // The key that types the Unicode character on the active layout, with the
+    // modifiers it needs held around it. False when the layout has no key for it,
+    // or only a dead key, which would wait to combine with the next character.
+    virtual bool FindCharacterKey(char32_t character, CharacterKey& key) = 0;
+    // Types the character through the platform's own text path, for one that the
+    // layout lacks: the focused window receives exactly that character, whatever
+    // the layout. Nothing stays pressed afterwards.
+    virtual void TypeCharacterAsText(char32_t character) = 0;
 };
 
 // Pauses, clipboard, launch and sound.
@@ -107,6 +143,11 @@ public:
     // The value of section/key in the file, or defaultValue; at most 1023 bytes.
     virtual std::string ReadProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue, const std::string& path) = 0;
+    // The value of section/key as the file writes it: UTF-8 when the whole file is
+    // well-formed UTF-8, the 8-bit code page otherwise. defaultValue is plain ASCII,
+    // valid in either encoding. The caller cuts the value to its limit.
+    virtual EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
+                                                   const std::string& defaultValue, const std::string& path) = 0;
     // Writes section/key; false when the file could not be written (it is then unchanged).
     virtual bool WriteProfileString(const std::string& section, const std::string& key,
                                     const std::string& value, const std::string& path) = 0;
@@ -229,6 +270,9 @@ public:
     // Position (client coordinates of the form) and size of a button.
     virtual void SetButtonBounds(int tag, int left, int top, int width, int height) = 0;
     virtual void RemoveButton(int tag) = 0;
+    // The encoding of the captions and hints given to AddButton and MeasureCaption
+    // from now on; the 8-bit code page until set.
+    virtual void SetButtonTextEncoding(TextEncoding encoding) = 0;
     // Width and height of the caption drawn in that font, as a button draws it;
     // 0 by 0 when it cannot be measured.
     virtual PixelSize MeasureCaption(const std::string& caption, const BarFont& font) = 0;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/cp1252.h"
+#include "text/cp1252.h"
 #include "platform/posix/file_contents.h"
 #include "platform/profile/profile_text.h"
 
@@ -83,6 +83,20 @@ std::string PosixFileService::ReadProfileString(const std::string& section, cons
     if (std::optional<std::string> bytes = ReadFileContents(path))
         value = profile::FindValue(ProfileText(*bytes), section, key);
     return value.value_or(defaultValue).substr(0, kMaxValueLength);
+}
+
+EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& section, const std::string& key,
+                                                        const std::string& defaultValue, const std::string& path) {
+    EncodedText value{defaultValue, TextEncoding::CodePage};
+    std::optional<std::string> bytes = ReadFileContents(path);
+    if (!bytes) return value;
+    std::string_view text = *bytes;
+    if (cp1252::IsValidUtf8(text)) {
+        value.encoding = TextEncoding::Utf8;
+        text.remove_prefix(ByteOrderMarkLength(text));
+    }
+    if (std::optional<std::string> found = profile::FindValue(text, section, key)) value.text = *found;
+    return value;
 }
 
 bool PosixFileService::WriteProfileString(const std::string& section, const std::string& key,

@@ -23,6 +23,8 @@ public:
     bool FileExists(const std::string& path) override;
     std::string ReadProfileString(const std::string& section, const std::string& key,
                                   const std::string& defaultValue, const std::string& path) override;
+    EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
+                                           const std::string& defaultValue, const std::string& path) override;
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                             const std::string& path) override;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/profile/profile_text.h"
 #include "platform/recording/reference_layout.h"
+#include "text/cp1252.h"
 
 namespace keystrip::recording {
 namespace {
@@ -20,6 +21,12 @@ bool OnlyBlanks(const std::string& text) {
 }
 
 }  // namespace
+
+std::string TextLine(char32_t character) {
+    char line[16];
+    std::snprintf(line, sizeof line, "text U+%04X", static_cast<unsigned>(character));
+    return line;
+}
 
 std::string KeyEventLine(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) {
     return std::string(pressed ? "down " : "up ") + Hex2(virtualKey) + " " + Hex2(scanCode);
@@ -82,6 +89,19 @@ std::uint32_t RecordingPlatform::ScanCodeOfOemChar(unsigned char oem) { return o
 std::uint32_t RecordingPlatform::ScanCodeOfVirtualKey(std::uint32_t virtualKey) {
     return virtualKey < 256 ? virtualKeyScanCodes_[virtualKey] : 0;
 }
+
+// The reference layout types a character of code page 1252 with the key that
+// VkKeyScanA gives for its byte; its shift state bits mean what the seam's do.
+bool RecordingPlatform::FindCharacterKey(char32_t character, CharacterKey& key) {
+    unsigned char byte = 0;
+    if (!cp1252::ByteOf(character, byte) || charKeys_[byte] == 0xffff) return false;
+    key.virtualKey = static_cast<std::uint8_t>(charKeys_[byte] & 0xff);
+    key.scanCode = static_cast<std::uint8_t>(virtualKeyScanCodes_[key.virtualKey]);
+    key.shiftState = static_cast<std::uint8_t>(charKeys_[byte] >> 8);
+    return true;
+}
+
+void RecordingPlatform::TypeCharacterAsText(char32_t character) { Record(TextLine(character)); }
 
 // SystemService
 
@@ -188,6 +208,21 @@ std::string RecordingPlatform::ReadProfileString(const std::string& section, con
         if (auto found = profile::FindValue(file->second, section, key)) value = *found;
     }
     return value.substr(0, 1023);
+}
+
+EncodedText RecordingPlatform::ReadProfileStringAsWritten(const std::string& section, const std::string& key,
+                                                          const std::string& defaultValue,
+                                                          const std::string& path) {
+    EncodedText value{defaultValue, TextEncoding::CodePage};
+    auto file = files.find(path);
+    if (file == files.end()) return value;
+    std::string_view text = file->second;
+    if (cp1252::IsValidUtf8(text)) {
+        value.encoding = TextEncoding::Utf8;
+        if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+    }
+    if (auto found = profile::FindValue(text, section, key)) value.text = *found;
+    return value;
 }
 
 bool RecordingPlatform::WriteProfileString(const std::string& section, const std::string& key,
@@ -373,9 +408,18 @@ void RecordingPlatform::RemoveButton(int tag) {
     Record("button-remove " + std::to_string(tag));
 }
 
+void RecordingPlatform::SetButtonTextEncoding(TextEncoding encoding) {
+    buttonTextEncoding = encoding;
+    Record(std::string("button-text ") + (encoding == TextEncoding::Utf8 ? "utf-8" : "code-page"));
+}
+
 PixelSize RecordingPlatform::MeasureCaption(const std::string& caption, const BarFont& font) {
     if (measureFails) return {0, 0};
-    return {static_cast<int>(caption.size()) * font.size, 2 * font.size};
+    int characters = static_cast<int>(caption.size());
+    if (buttonTextEncoding == TextEncoding::Utf8)
+        characters = static_cast<int>(
+            std::count_if(caption.begin(), caption.end(), [](char c) { return (c & 0xc0) != 0x80; }));
+    return {characters * font.size, 2 * font.size};
 }
 
 int RecordingPlatform::OuterWidth() { return bar.placement.normalRect.right - bar.placement.normalRect.left; }

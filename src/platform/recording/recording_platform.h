@@ -93,7 +93,7 @@ public:
     // Files that refuse writes.
     std::set<std::string> readOnlyFiles;
 
-    // The bar. Captions measure size points wide per byte and 2 * size high.
+    // The bar. Captions measure size points wide per character and 2 * size high.
     PixelSize screenSize{1024, 768};
     PixelSize sizingFrame{4, 4};
     int pixelsPerInch = 96;
@@ -101,6 +101,7 @@ public:
     bool measureFails = false;
     std::string applicationTitle;
     RecordedBar bar;
+    TextEncoding buttonTextEncoding = TextEncoding::CodePage;
     // What the user does once the bar is shown, in order; when nothing is left
     // the user closes the bar. Each input is recorded as a "user ..." line.
     std::deque<BarInput> barInputs;
@@ -117,6 +118,8 @@ public:
     unsigned char AnsiToOem(unsigned char ch) override;
     std::uint32_t ScanCodeOfOemChar(unsigned char oem) override;
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t virtualKey) override;
+    bool FindCharacterKey(char32_t character, CharacterKey& key) override;
+    void TypeCharacterAsText(char32_t character) override;
 
     // SystemService
     void Pause(std::uint32_t milliseconds) override;
@@ -144,6 +147,8 @@ public:
     bool FileExists(const std::string& path) override;
     std::string ReadProfileString(const std::string& section, const std::string& key,
                                   const std::string& defaultValue, const std::string& path) override;
+    EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
+                                           const std::string& defaultValue, const std::string& path) override;
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                             const std::string& path) override;
 
@@ -162,6 +167,7 @@ public:
                    const std::string& hint) override;
     void SetButtonBounds(int tag, int left, int top, int width, int height) override;
     void RemoveButton(int tag) override;
+    void SetButtonTextEncoding(TextEncoding encoding) override;
     PixelSize MeasureCaption(const std::string& caption, const BarFont& font) override;
     int OuterWidth() override;
     WindowPlacement GetPlacement() override;
@@ -190,6 +196,9 @@ private:
     std::uint32_t oemScanCodes_[256];
     std::uint32_t virtualKeyScanCodes_[256];
 };
+
+// The line format of a character typed through the text path: "text U+00E4".
+std::string TextLine(char32_t character);
 
 // The line format of a key event: "down 0x10 0x2a" / "up 0x10 0x2a".
 std::string KeyEventLine(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed);

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/posix/cp1252.h"
+#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {

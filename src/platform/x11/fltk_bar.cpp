@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/cp1252.h"
+#include "text/cp1252.h"
 #include "platform/x11/bar_fonts.h"
 #include "platform/x11/fltk_display.h"
 #include "platform/x11/x11_display.h"

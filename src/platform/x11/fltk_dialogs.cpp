@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/posix/cp1252.h"
+#include "text/cp1252.h"
 #include "platform/x11/fltk_display.h"
 
 namespace keystrip::x11 {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/posix/cp1252.h"
+#include "text/cp1252.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {

@@ -54,6 +54,14 @@ public:
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t vk) override {
         return recorded_.ScanCodeOfVirtualKey(vk);
     }
+    bool FindCharacterKey(char32_t character, CharacterKey& key) override {
+        return recorded_.FindCharacterKey(character, key);
+    }
+    void TypeCharacterAsText(char32_t character) override {
+        ++keyEvents;
+        if (character > 0x10ffff || (character >= 0xd800 && character <= 0xdfff))
+            Fail("a character that is not a Unicode scalar value");
+    }
 
     void Pause(std::uint32_t milliseconds) override {
         if (milliseconds > kMaxPauseMilliseconds) Fail("a pause longer than the longest one");

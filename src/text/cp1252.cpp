@@ -1,4 +1,4 @@
-#include "platform/posix/cp1252.h"
+#include "text/cp1252.h"
 
 #include <cstddef>
 
@@ -12,20 +12,34 @@ constexpr char32_t kHighControls[32] = {
     0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178,
 };
 
+// The 1252 byte of a code point, or "?" when there is none.
+char ByteOrQuestionMark(char32_t cp) {
+    unsigned char byte = '?';
+    ByteOf(cp, byte);
+    return static_cast<char>(byte);
+}
+
+}  // namespace
+
 char32_t CodePointOf(unsigned char byte) {
     return (byte >= 0x80 && byte <= 0x9f) ? kHighControls[byte - 0x80] : byte;
 }
 
-// The 1252 byte of a code point, or "?" when there is none.
-char ByteOf(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xa0 && cp <= 0xff)) return static_cast<char>(cp);
-    for (unsigned i = 0; i < 32; ++i)
-        if (kHighControls[i] == cp) return static_cast<char>(0x80 + i);
-    return '?';
+bool ByteOf(char32_t cp, unsigned char& byte) {
+    if (cp < 0x80 || (cp >= 0xa0 && cp <= 0xff)) {
+        byte = static_cast<unsigned char>(cp);
+        return true;
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        if (kHighControls[i] == cp) {
+            byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
 }
 
-// Decodes the sequence at pos; its length, or 0 when it is malformed.
-std::size_t Decode(std::string_view text, std::size_t pos, char32_t& cp) {
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(pos);
     std::size_t length;
@@ -58,19 +72,22 @@ void AppendUtf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xc0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
         out += static_cast<char>(0x80 | (cp & 0x3f));
     }
 }
 
-}  // namespace
-
 bool IsValidUtf8(std::string_view text) {
     char32_t cp;
     for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t length = Decode(text, pos, cp);
+        std::size_t length = DecodeUtf8(text, pos, cp);
         if (length == 0) return false;
         pos += length;
     }
@@ -82,8 +99,8 @@ std::string FromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     char32_t cp;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        std::size_t length = Decode(utf8, pos, cp);
-        out += length == 0 ? '?' : ByteOf(cp);
+        std::size_t length = DecodeUtf8(utf8, pos, cp);
+        out += length == 0 ? '?' : ByteOrQuestionMark(cp);
         pos += length == 0 ? 1 : length;
     }
     return out;
