@@ -66,6 +66,18 @@ std::string TIniFile::ReadTextValue(const std::string& section, const std::strin
         .substr(0, kMaxValueLength);
 }
 
+EncodedText TIniFile::ReadWrittenText(const std::string& section, const std::string& key) const {
+    EncodedText value = ThePlatform().files->ReadProfileStringAsWritten(section, key, "", fileName_);
+    if (value.text.size() > kMaxValueLength) {
+        std::size_t cut = kMaxValueLength;
+        // Back to the first byte of the character that the limit would split.
+        if (value.encoding == TextEncoding::Utf8)
+            while (cut > 0 && (static_cast<unsigned char>(value.text[cut]) & 0xc0) == 0x80) --cut;
+        value.text.resize(cut);
+    }
+    return value;
+}
+
 std::int32_t TIniFile::ReadIntValue(const std::string& section, const std::string& key,
                                     std::int32_t defaultValue) const {
     std::string text = ReadTextValue(section, key, "");

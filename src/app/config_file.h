@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace keystrip {
 
 // The configuration reader. It holds only the file's path: every read and write
@@ -20,6 +22,9 @@ public:
     // The value, cut to 1023 bytes; the default when the file, section or key is missing.
     std::string ReadTextValue(const std::string& section, const std::string& key,
                               const std::string& defaultValue) const;
+    // The value as the file writes it, with its encoding (UTF-8 when the whole
+    // file is well-formed UTF-8), cut to 1023 bytes without splitting a character.
+    EncodedText ReadWrittenText(const std::string& section, const std::string& key) const;
     // The value in the integer syntax; the default when missing or malformed.
     std::int32_t ReadIntValue(const std::string& section, const std::string& key,
                               std::int32_t defaultValue) const;

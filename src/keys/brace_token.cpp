@@ -10,7 +10,9 @@
 #include "keys/push_keys.h"
 #include "keys/sequence_limits.h"
 #include "keys/token_numbers.h"
+#include "keys/written_text.h"
 #include "platform/platform.h"
+#include "text/cp1252.h"
 
 namespace keystrip {
 namespace {
@@ -67,7 +69,8 @@ void EmptyTheClipboard() {
 
 void PushBraceToken(const char* text) {
     const SplitToken token = Split(text);
-    const KeyName* entry = FindKeyName(token.name);
+    MatchingNameBuffer converted;
+    const KeyName* entry = FindKeyName(NameForMatching(token.name, converted));
     if (entry == nullptr) {
         for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
             PushKeysText(token.name.data(), token.name.size());
@@ -97,12 +100,17 @@ void PushBraceToken(const char* text) {
             RunCommand(token.command);
             break;
         case KeyNameAction::ShiftedChar:
-            for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
-                TypeShiftedChar(static_cast<char>(entry->code));
-            break;
         case KeyNameAction::UnshiftedChar:
-            for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
-                TypeUnshiftedChar(static_cast<char>(entry->code));
+            if (TypingTextAsWritten()) {
+                for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
+                    TypeCharAsWritten(cp1252::CodePointOf(entry->code));
+            } else if (entry->action == KeyNameAction::ShiftedChar) {
+                for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
+                    TypeShiftedChar(static_cast<char>(entry->code));
+            } else {
+                for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
+                    TypeUnshiftedChar(static_cast<char>(entry->code));
+            }
             break;
     }
 }

@@ -1,6 +1,7 @@
 #include "keys/key_primitives.h"
 
 #include <array>
+#include <iterator>
 
 #include "keys/push_keys.h"
 #include "platform/platform.h"
@@ -19,6 +20,18 @@ void SendModifierEvent(std::uint8_t virtualKey, bool pressed) {
     keyboard.SendKeyEvent(virtualKey, static_cast<std::uint8_t>(keyboard.ScanCodeOfVirtualKey(virtualKey)),
                           pressed);
 }
+
+// The modifiers of a shift state, in the order they are pressed.
+struct ShiftModifier {
+    std::uint8_t bit;
+    std::uint8_t virtualKey;
+};
+constexpr ShiftModifier kShiftModifiers[] = {
+    {kShiftStateShift, kVirtualKeyShift},
+    {kShiftStateControl, kVirtualKeyControl},
+    {kShiftStateAlt, kVirtualKeyAlt},
+    {kShiftStateLevel3, kVirtualKeyLevel3},
+};
 
 }  // namespace
 
@@ -59,6 +72,27 @@ void TypeUnshiftedChar(char ch) {
     if (liftShift) ReleaseModifierKey(kVirtualKeyShift);
     TypeChar(ch);
     if (liftShift) PressModifierKey(kVirtualKeyShift);
+}
+
+void TypeCharAsWritten(char32_t character) {
+    KeyboardService& keyboard = *ThePlatform().keyboard;
+    CharacterKey key;
+    if (!keyboard.FindCharacterKey(character, key)) {
+        keyboard.TypeCharacterAsText(character);
+        return;
+    }
+    for (const ShiftModifier& m : kShiftModifiers)
+        if (key.shiftState & m.bit) PressModifierKey(m.virtualKey);
+    TapKey(key.virtualKey, key.scanCode);
+    // Released in reverse order, so nothing the character needed reaches the next one.
+    for (auto m = std::rbegin(kShiftModifiers); m != std::rend(kShiftModifiers); ++m)
+        if (key.shiftState & m->bit) ReleaseModifierKey(m->virtualKey);
+}
+
+void TypeKeyOfCharacter(char32_t character) {
+    CharacterKey key;
+    if (!ThePlatform().keyboard->FindCharacterKey(character, key)) key = CharacterKey{0xff, 0xff, 0};
+    TapKey(key.virtualKey, key.scanCode);
 }
 
 }  // namespace keystrip

@@ -37,4 +37,14 @@ void TypeShiftedChar(char ch);
 // ch with a latched Shift lifted around it; Shift is down again afterwards.
 void TypeUnshiftedChar(char ch);
 
+// Typing as written. The character itself arrives, whatever the active layout:
+// its key with the modifiers the layout needs held around it, or the platform's
+// text path when the layout has no key for it (or only a dead key).
+void TypeCharAsWritten(char32_t character);
+
+// The key that produces a Unicode character on the active layout, pressed and
+// released like TypeChar's: the layout's shift state is ignored, and a character
+// without a key gives the codes 0xff.
+void TypeKeyOfCharacter(char32_t character);
+
 }  // namespace keystrip

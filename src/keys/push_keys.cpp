@@ -6,6 +6,7 @@
 #include "keys/brace_token.h"
 #include "keys/key_primitives.h"
 #include "keys/sequence_limits.h"
+#include "keys/written_text.h"
 
 namespace keystrip {
 
@@ -13,6 +14,7 @@ std::int32_t KeyDelay = 0;
 std::int32_t ShiftLatched = 0;
 std::int32_t CtrlLatched = 0;
 std::int32_t AltLatched = 0;
+bool TypeAsWritten = false;
 
 namespace {
 
@@ -43,6 +45,32 @@ void PauseBeforeItem() {
     LimitedPause(KeyDelay < 0 ? 0u : static_cast<std::uint32_t>(KeyDelay));
 }
 
+// A character outside a brace token and prefix, typed as written: as itself at
+// the top level, and inside a modifier group as the key that produces it.
+void TypeWrittenCharacter(const WrittenCharacter& ch) {
+    if (TypingTextAsWritten())
+        TypeCharAsWritten(ch.codePoint);
+    else if (!ch.hasByte)
+        TypeKeyOfCharacter(ch.codePoint);
+    else if (IsShiftedChar(static_cast<char>(ch.byte)))
+        TypeShiftedChar(static_cast<char>(ch.byte));
+    else
+        TypeChar(static_cast<char>(ch.byte));
+}
+
+// The character after a prefix of a sequence typed as written: the key that
+// produces it, with the prefix's modifier.
+void TypeModifiedWrittenCharacter(char prefix, const WrittenCharacter& ch, std::int32_t latch) {
+    const std::uint8_t modifier =
+        prefix == '+' ? kVirtualKeyShift : (prefix == '^' ? kVirtualKeyControl : kVirtualKeyAlt);
+    if (latch == 0) PressModifierKey(modifier);
+    if (ch.hasByte)
+        TypeChar(static_cast<char>(ch.byte));
+    else
+        TypeKeyOfCharacter(ch.codePoint);
+    if (prefix != '+' || latch == 0) ReleaseModifierKey(modifier);
+}
+
 }  // namespace
 
 char* AppendChar(char* buffer, char ch) {
@@ -65,6 +93,11 @@ void PushKeys(const char* keys) {
     }
     StartSequenceLimits();
     PushKeysText(keys, length);
+}
+
+void PushKeysAsWritten(const char* keys, TextEncoding encoding) {
+    const WrittenTextScope written(encoding);
+    PushKeys(keys);
 }
 
 void PushKeysText(const char* keys, std::size_t n) {
@@ -115,13 +148,20 @@ void PushKeysText(const char* keys, std::size_t n) {
                     PressModifierKey(modifier.virtualKey);
                     *modifier.latch = 1;
                 }
-                if (opening == '(')
-                    PushKeysText(group, static_cast<std::size_t>(groupEnd - group));
-                else
-                    PushBraceToken(group);
+                {
+                    const ModifierGroupScope inGroup;
+                    if (opening == '(')
+                        PushKeysText(group, static_cast<std::size_t>(groupEnd - group));
+                    else
+                        PushBraceToken(group);
+                }
                 ReleaseModifierKey(modifier.virtualKey);
                 *modifier.latch = 0;
                 end = j;
+            } else if (ReadingAsWritten() && i + 1 < n) {
+                const WrittenCharacter ch = ReadWrittenCharacter(keys, i + 1, n);
+                TypeModifiedWrittenCharacter(first, ch, *modifier.latch);
+                end = i + ch.length;
             } else {
                 const char ch = at(i + 1);
                 if (first == '+') {
@@ -143,16 +183,23 @@ void PushKeysText(const char* keys, std::size_t n) {
                 ++j;
             }
             if (at(j) == '}' && at(j + 1) == '}') {
-                TypeShiftedChar('}');
+                if (TypingTextAsWritten())
+                    TypeCharAsWritten('}');
+                else
+                    TypeShiftedChar('}');
                 end = j + 1;
             } else {
                 PushBraceToken(group);
                 end = j;
             }
-        } else if (IsShiftedChar(first)) {
-            TypeShiftedChar(first);
         } else if (first == '~') {
             PushBraceToken("ENTER");
+        } else if (ReadingAsWritten()) {
+            const WrittenCharacter ch = ReadWrittenCharacter(keys, i, n);
+            TypeWrittenCharacter(ch);
+            end = i + ch.length - 1;
+        } else if (IsShiftedChar(first)) {
+            TypeShiftedChar(first);
         } else {
             TypeChar(first);
         }

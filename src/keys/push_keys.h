@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace keystrip {
 
 // Milliseconds of pause before every item of a sequence; set once from the
@@ -16,9 +18,19 @@ extern std::int32_t ShiftLatched;
 extern std::int32_t CtrlLatched;
 extern std::int32_t AltLatched;
 
+// Characters outside modifier groups and prefixes are typed as written (key
+// TypeAsWritten); set once from the configuration, false until then.
+extern bool TypeAsWritten;
+
 // Types the NUL-terminated key sequence keys (null allowed) into the focused
 // window and returns when the last event has been sent.
 void PushKeys(const char* keys);
+
+// Types keys as PushKeys does, except that every character outside modifier
+// groups and prefixes (the character tokens included) arrives as itself,
+// whatever the active layout. keys is text in that encoding; its limit stays
+// 1023 bytes.
+void PushKeysAsWritten(const char* keys, TextEncoding encoding);
 
 // Appends ch to the NUL-terminated string in buffer and returns buffer; a NUL
 // adds nothing. The caller guarantees the space.

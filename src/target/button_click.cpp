@@ -23,7 +23,10 @@ void ButtonClick(int tag) {
     }
     // Typing starts as soon as the activation call returns.
     const std::string sequence = ComposeSequence(button, CutAndPasteMode);
-    PushKeys(sequence.c_str());
+    if (TypeAsWritten)
+        PushKeysAsWritten(sequence.c_str(), button.Encoding);
+    else
+        PushKeys(sequence.c_str());
 }
 
 }  // namespace keystrip

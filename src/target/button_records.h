@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace keystrip {
 
 // The record of one button. Its index in Buttons is the button's Tag.
 struct TKeystripButton {
     std::string InsertText;   // the key sequence a click types
     std::string Destination;  // the destination window pattern; empty: the previously active window
+    // Of InsertText, when typed as written: UTF-8 text from a UTF-8 configuration.
+    TextEncoding Encoding = TextEncoding::CodePage;
 };
 
 extern std::vector<TKeystripButton> Buttons;

@@ -16,13 +16,23 @@ std::size_t CountButtons(const TIniFile& config) {
     return count;
 }
 
+// Caption, Hint and InsertText are read as the file writes them when typing as
+// written; window titles and patterns stay in the code page either way.
+std::string ReadButtonText(const TIniFile& config, const std::string& section, const char* key, bool asWritten,
+                           ButtonDescription& button) {
+    if (!asWritten) return config.ReadTextValue(section, key, "");
+    EncodedText value = config.ReadWrittenText(section, key);
+    button.Encoding = value.encoding;
+    return std::move(value.text);
+}
+
 ButtonDescription ReadButton(const TIniFile& config, const std::string& section,
-                             const std::string& defaultDestination) {
+                             const std::string& defaultDestination, bool asWritten) {
     ButtonDescription button;
-    button.Caption = config.ReadTextValue(section, "Caption", "");
+    button.Caption = ReadButtonText(config, section, "Caption", asWritten, button);
     ReadFontKey(config, section, "Font", button.Font);
-    button.Hint = config.ReadTextValue(section, "Hint", "");
-    button.InsertText = config.ReadTextValue(section, "InsertText", "");
+    button.Hint = ReadButtonText(config, section, "Hint", asWritten, button);
+    button.InsertText = ReadButtonText(config, section, "InsertText", asWritten, button);
     // A key present with an empty value overrides the default.
     button.Destination = config.ReadTextValue(section, "Destination", defaultDestination);
     return button;
@@ -40,9 +50,11 @@ BarCatalogue ReadBarCatalogue(const TIniFile& config) {
     catalogue.TaskbarButton = config.ReadBoolValue(kSettings, "TaskbarButton", !catalogue.StayOnTop);
     // One value serves as the starting width and the starting height.
     catalogue.ButtonSize = config.ReadIntValue(kSettings, "ButtonSize", 0);
+    catalogue.TypeAsWritten = config.ReadBoolValue(kSettings, "TypeAsWritten", false);
     const std::size_t count = CountButtons(config);
     for (std::size_t number = 1; number <= count; ++number)
-        catalogue.Buttons.push_back(ReadButton(config, ButtonSection(number), catalogue.Destination));
+        catalogue.Buttons.push_back(
+            ReadButton(config, ButtonSection(number), catalogue.Destination, catalogue.TypeAsWritten));
     return catalogue;
 }
 

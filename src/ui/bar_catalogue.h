@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/font_spec.h"
+#include "platform/platform.h"
 
 namespace keystrip {
 
@@ -24,6 +25,8 @@ struct ButtonDescription {
     std::string Hint;
     std::string InsertText;
     std::string Destination;  // the button's own, or the default destination
+    // Of Caption, Hint and InsertText: UTF-8 only when typing as written from a UTF-8 file.
+    TextEncoding Encoding = TextEncoding::CodePage;
 };
 
 // The settings of [Keystrip] (apart from Title) and the buttons, in configuration order.
@@ -35,6 +38,7 @@ struct BarCatalogue {
     bool StayOnTop = true;
     bool TaskbarButton = false;
     std::int32_t ButtonSize = 0;  // the starting width and height of every button
+    bool TypeAsWritten = false;   // characters arrive as written, on any layout
     std::vector<ButtonDescription> Buttons;
 };
 

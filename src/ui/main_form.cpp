@@ -33,6 +33,7 @@ void TKeystripMainForm::FormCreate() {
     if (!catalogue.TaskbarButton) Bar().HideTaskbarEntry();
     ButtonWidth = catalogue.ButtonSize;
     ButtonHeight = catalogue.ButtonSize;
+    TypeAsWritten = catalogue.TypeAsWritten;
 
     ButtonCount = static_cast<int>(catalogue.Buttons.size());
     if (ButtonCount == 0) {
@@ -40,10 +41,12 @@ void TKeystripMainForm::FormCreate() {
         Bar().Close();
         return;
     }
+    // Every value of one file has the file's encoding.
+    if (catalogue.Buttons.front().Encoding == TextEncoding::Utf8) Bar().SetButtonTextEncoding(TextEncoding::Utf8);
     Buttons.assign(catalogue.Buttons.size(), TKeystripButton{});
     for (int i = 0; i < ButtonCount; ++i) {
         const ButtonDescription& button = catalogue.Buttons[static_cast<std::size_t>(i)];
-        Buttons[static_cast<std::size_t>(i)] = TKeystripButton{button.InsertText, button.Destination};
+        Buttons[static_cast<std::size_t>(i)] = TKeystripButton{button.InsertText, button.Destination, button.Encoding};
         Bar().AddButton(i, button.Caption, BarFontOf(button.Font), button.Hint);
         ++shownButtons_;
         FitButtonSizeToCaption(button.Caption, button.Font);

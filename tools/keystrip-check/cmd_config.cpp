@@ -35,6 +35,7 @@ void PrintSettings(const TIniFile& config, const BarCatalogue& catalogue) {
     PrintValue("StayOnTop", catalogue.StayOnTop);
     PrintValue("TaskbarButton", catalogue.TaskbarButton);
     PrintValue("ButtonSize", catalogue.ButtonSize);
+    PrintValue("TypeAsWritten", catalogue.TypeAsWritten);
     PrintValue("ButtonCount", static_cast<std::int64_t>(catalogue.Buttons.size()));
 }
 

@@ -1,11 +1,13 @@
-// keystrip-check keys [--delay MS] [--clipboard-busy] SEQUENCE: every platform
-// call with an effect that the bar makes when it types SEQUENCE.
+// keystrip-check keys [--delay MS] [--clipboard-busy] [--as-written] SEQUENCE:
+// every platform call with an effect that the bar makes when it types SEQUENCE.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "keys/push_keys.h"
+#include "text/cp1252.h"
 #include "subcommand.h"
 #include "tool_platform.h"
 
@@ -30,9 +32,16 @@ std::string ReadStandardInput() {
     return text;
 }
 
+// A sequence typed as written is UTF-8 when it is well-formed UTF-8 with a byte
+// from 0x80 up; plain ASCII reads the same either way.
+TextEncoding EncodingOf(const std::string& sequence) {
+    const bool high = std::any_of(sequence.begin(), sequence.end(), [](char c) { return c & 0x80; });
+    return high && cp1252::IsValidUtf8(sequence) ? TextEncoding::Utf8 : TextEncoding::CodePage;
+}
+
 int RunKeys(const std::vector<std::string>& args) {
     ParsedArguments parsed;
-    if (!ParseArguments(args, {"--clipboard-busy"}, {"--delay"}, parsed) || parsed.operands.size() != 1)
+    if (!ParseArguments(args, {"--clipboard-busy", "--as-written"}, {"--delay"}, parsed) || parsed.operands.size() != 1)
         return kUsageExit;
     std::int32_t delay = 0;
     if (auto option = parsed.options.find("--delay"); option != parsed.options.end())
@@ -42,13 +51,16 @@ int RunKeys(const std::vector<std::string>& args) {
     recording::RecordingPlatform& platform = InstallToolPlatform();
     platform.clipboardBusy = parsed.options.count("--clipboard-busy") != 0;
     KeyDelay = delay;
-    PushKeys(sequence.c_str());
+    if (parsed.options.count("--as-written") != 0)
+        PushKeysAsWritten(sequence.c_str(), EncodingOf(sequence));
+    else
+        PushKeys(sequence.c_str());
     const std::string& trace = platform.Trace();
     std::fwrite(trace.data(), 1, trace.size(), stdout);
     return 0;
 }
 
-const SubcommandRegistration registration({"keys", "[--delay MS] [--clipboard-busy] SEQUENCE", RunKeys});
+const SubcommandRegistration registration({"keys", "[--delay MS] [--clipboard-busy] [--as-written] SEQUENCE", RunKeys});
 
 }  // namespace
 }  // namespace keystrip::check
