@@ -33,7 +33,7 @@ using WindowHandle = std::uintptr_t;
 // Bits of a shift state: the modifier keys held around a key to type a character.
 constexpr std::uint8_t kShiftStateShift = 0x01;
 constexpr std::uint8_t kShiftStateControl = 0x02;
-constexpr std::uint8_t kShiftStateAlt = 0x04;  // Control and Alt together are AltGr on Windows
+constexpr std::uint8_t kShiftStateAlt = 0x04;     // Control and Alt together are AltGr on Windows
 constexpr std::uint8_t kShiftStateLevel3 = 0x08;  // the third-level shift of X layouts
 
 // The virtual key held for kShiftStateLevel3: right Alt, the AltGr key.
@@ -147,7 +147,8 @@ public:
     // well-formed UTF-8, the 8-bit code page otherwise. defaultValue is plain ASCII,
     // valid in either encoding. The caller cuts the value to its limit.
     virtual EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
-                                                   const std::string& defaultValue, const std::string& path) = 0;
+                                                   const std::string& defaultValue,
+                                                   const std::string& path) = 0;
     // Writes section/key; false when the file could not be written (it is then unchanged).
     virtual bool WriteProfileString(const std::string& section, const std::string& key,
                                     const std::string& value, const std::string& path) = 0;

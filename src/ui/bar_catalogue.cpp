@@ -18,8 +18,8 @@ std::size_t CountButtons(const TIniFile& config) {
 
 // Caption, Hint and InsertText are read as the file writes them when typing as
 // written; window titles and patterns stay in the code page either way.
-std::string ReadButtonText(const TIniFile& config, const std::string& section, const char* key, bool asWritten,
-                           ButtonDescription& button) {
+std::string ReadButtonText(const TIniFile& config, const std::string& section, const char* key,
+                           bool asWritten, ButtonDescription& button) {
     if (!asWritten) return config.ReadTextValue(section, key, "");
     EncodedText value = config.ReadWrittenText(section, key);
     button.Encoding = value.encoding;

@@ -42,11 +42,13 @@ void TKeystripMainForm::FormCreate() {
         return;
     }
     // Every value of one file has the file's encoding.
-    if (catalogue.Buttons.front().Encoding == TextEncoding::Utf8) Bar().SetButtonTextEncoding(TextEncoding::Utf8);
+    if (catalogue.Buttons.front().Encoding == TextEncoding::Utf8)
+        Bar().SetButtonTextEncoding(TextEncoding::Utf8);
     Buttons.assign(catalogue.Buttons.size(), TKeystripButton{});
     for (int i = 0; i < ButtonCount; ++i) {
         const ButtonDescription& button = catalogue.Buttons[static_cast<std::size_t>(i)];
-        Buttons[static_cast<std::size_t>(i)] = TKeystripButton{button.InsertText, button.Destination, button.Encoding};
+        Buttons[static_cast<std::size_t>(i)] =
+            TKeystripButton{button.InsertText, button.Destination, button.Encoding};
         Bar().AddButton(i, button.Caption, BarFontOf(button.Font), button.Hint);
         ++shownButtons_;
         FitButtonSizeToCaption(button.Caption, button.Font);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "keys/push_keys.h"
-#include "text/cp1252.h"
 #include "subcommand.h"
+#include "text/cp1252.h"
 #include "tool_platform.h"
 
 namespace keystrip::check {
@@ -41,7 +41,8 @@ TextEncoding EncodingOf(const std::string& sequence) {
 
 int RunKeys(const std::vector<std::string>& args) {
     ParsedArguments parsed;
-    if (!ParseArguments(args, {"--clipboard-busy", "--as-written"}, {"--delay"}, parsed) || parsed.operands.size() != 1)
+    if (!ParseArguments(args, {"--clipboard-busy", "--as-written"}, {"--delay"}, parsed) ||
+        parsed.operands.size() != 1)
         return kUsageExit;
     std::int32_t delay = 0;
     if (auto option = parsed.options.find("--delay"); option != parsed.options.end())
@@ -60,7 +61,8 @@ int RunKeys(const std::vector<std::string>& args) {
     return 0;
 }
 
-const SubcommandRegistration registration({"keys", "[--delay MS] [--clipboard-busy] [--as-written] SEQUENCE", RunKeys});
+const SubcommandRegistration registration({"keys", "[--delay MS] [--clipboard-busy] [--as-written] SEQUENCE",
+                                           RunKeys});
 
 }  // namespace
 }  // namespace keystrip::check

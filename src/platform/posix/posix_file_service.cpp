@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/cp1252.h"
 #include "platform/posix/file_contents.h"
 #include "platform/profile/profile_text.h"
+#include "text/cp1252.h"
 
 namespace keystrip::posix {
 namespace {
@@ -86,16 +86,22 @@ std::string PosixFileService::ReadProfileString(const std::string& section, cons
 }
 
 EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& section, const std::string& key,
-                                                        const std::string& defaultValue, const std::string& path) {
+                                                         const std::string& defaultValue,
+                                                         const std::string& path) {
     EncodedText value{defaultValue, TextEncoding::CodePage};
     std::optional<std::string> bytes = ReadFileContents(path);
     if (!bytes) return value;
     std::string_view text = *bytes;
+    std::optional<std::string> found;
     if (cp1252::IsValidUtf8(text)) {
         value.encoding = TextEncoding::Utf8;
-        text.remove_prefix(ByteOrderMarkLength(text));
+        // Section and key names are code page text, the file's are UTF-8.
+        found = profile::FindValue(text.substr(ByteOrderMarkLength(text)), cp1252::ToUtf8(section),
+                                   cp1252::ToUtf8(key));
+    } else {
+        found = profile::FindValue(text, section, key);
     }
-    if (std::optional<std::string> found = profile::FindValue(text, section, key)) value.text = *found;
+    if (found) value.text = std::move(*found);
     return value;
 }
 

@@ -91,6 +91,32 @@ TEST_F(PosixFileServiceTest, ReadsUtf8AsCodePage1252AndOtherBytesAsTheyAre) {
     }
 }
 
+TEST_F(PosixFileServiceTest, ReadsAsWrittenWithTheFilesEncoding) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string caption;
+        TextEncoding encoding;
+    } cases[] = {
+        {"UTF-8", "[B\xc3\xa4r]\nCaption=\xc5\x82 \xf0\x9f\x98\x80\n", "\xc5\x82 \xf0\x9f\x98\x80",
+         TextEncoding::Utf8},
+        {"UTF-8 with a byte order mark", "\xef\xbb\xbf[B\xc3\xa4r]\r\nCaption=\xc3\xa9\r\n", "\xc3\xa9",
+         TextEncoding::Utf8},
+        {"1252", "[B\xe4r]\nCaption=caf\xe9 \x80\n", "caf\xe9 \x80", TextEncoding::CodePage},
+        {"missing key", "[B\xe4r]\n", "default", TextEncoding::CodePage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / "enc.ini";
+        WriteFile(path, c.contents);
+        const EncodedText value = files.ReadProfileStringAsWritten("B\xe4r", "Caption", "default", path);
+        EXPECT_EQ(value.text, c.caption);
+        EXPECT_EQ(value.encoding, c.encoding);
+    }
+    const EncodedText missing = files.ReadProfileStringAsWritten("S", "k", "d", folder / "missing.ini");
+    EXPECT_EQ(missing.text, "d");
+}
+
 TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
     struct Case {
         const char* name;

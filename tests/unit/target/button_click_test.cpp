@@ -18,6 +18,7 @@ void ResetState() {
     Buttons.clear();
     ButtonCount = 0;
     CutAndPasteMode = false;
+    TypeAsWritten = false;
     KeyDelay = 0;
     ShiftLatched = CtrlLatched = AltLatched = 0;
     ForgetCodePageLeadBytes();
@@ -81,6 +82,21 @@ TEST_F(ButtonClickTest, ComposesTheSequenceOfTheActionTable) {
         ButtonClick(0);
         EXPECT_EQ(platform.Trace(), c.expectedTrace);
     }
+}
+
+TEST_F(ButtonClickTest, TypingAsWrittenTypesTheInsertTextInItsEncodingAndKeepsTheComposition) {
+    TypeAsWritten = true;
+    CutAndPasteMode = true;
+    SetButtons({{"\xc5\x82@", "", TextEncoding::Utf8}, {"\xe4", "Editor$", TextEncoding::CodePage}});
+    ButtonClick(0);
+    const std::string shift = "down 0x10 0x2a\n", unshift = "up 0x10 0x2a\n";
+    EXPECT_EQ(platform.Trace(), TraceOfPushKeys("%{TAB}{EMPTYCLIP}^x") + "sleep 0\ntext U+0142\nsleep 0\n" +
+                                    shift + "down 0x32 0x03\nup 0x32 0x03\n" + unshift +
+                                    TraceOfPushKeys("^v"));
+    platform.ClearTrace();
+    ButtonClick(1);
+    EXPECT_EQ(platform.Trace(), "activate 5\n" + TraceOfPushKeys("{EMPTYCLIP}^x") + "sleep 0\ntext U+00E4\n" +
+                                    TraceOfPushKeys("^v"));
 }
 
 TEST_F(ButtonClickTest, TheTagSelectsTheRecord) {

@@ -38,6 +38,7 @@ protected:
         EXPECT_TRUE(c.StayOnTop);
         EXPECT_FALSE(c.TaskbarButton);
         EXPECT_EQ(c.ButtonSize, 0);
+        EXPECT_FALSE(c.TypeAsWritten);
     }
 
     recording::RecordingPlatform platform;
@@ -188,6 +189,45 @@ TEST_F(BarCatalogueTest, ALongValueIsCutTo1023Bytes) {
     BarCatalogue c = Read("[Button1]\nInsertText=" + std::string(100000, 'k') + "\n");
     ASSERT_EQ(c.Buttons.size(), 1u);
     EXPECT_EQ(c.Buttons[0].InsertText, std::string(1023, 'k'));
+}
+
+TEST_F(BarCatalogueTest, TypingAsWrittenReadsButtonTextsInTheirFilesEncoding) {
+    const std::string utf8Button =
+        "[Button1]\nCaption=Gr\xc3\xbc\xc3\x9f\xc5\x82\nHint=\xe2\x82\xac\n"
+        "InsertText=\xc5\x82@\nDestination=Gr\xc3\xbc\xc3\x9f\n";
+    const struct {
+        const char* name;
+        std::string file;
+        bool typeAsWritten;
+        TextEncoding encoding;
+    } cases[] = {
+        {"off", "[Keystrip]\n" + utf8Button, false, TextEncoding::CodePage},
+        {"on, UTF-8 file", "[Keystrip]\nTypeAsWritten=1\n" + utf8Button, true, TextEncoding::Utf8},
+        {"on, code page file", "[Keystrip]\nTypeAsWritten=1\n" + utf8Button + "[x]\ny=\xe4\n", true,
+         TextEncoding::CodePage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BarCatalogue catalogue = Read(c.file);
+        EXPECT_EQ(catalogue.TypeAsWritten, c.typeAsWritten);
+        ASSERT_EQ(catalogue.Buttons.size(), 1u);
+        const ButtonDescription& button = catalogue.Buttons[0];
+        // The recording platform holds files as bytes, so every text reads back as its bytes.
+        EXPECT_EQ(button.Caption, "Gr\xc3\xbc\xc3\x9f\xc5\x82");
+        EXPECT_EQ(button.Hint, "\xe2\x82\xac");
+        EXPECT_EQ(button.InsertText, "\xc5\x82@");
+        EXPECT_EQ(button.Destination, "Gr\xc3\xbc\xc3\x9f");
+        EXPECT_EQ(button.Encoding, c.encoding);
+    }
+}
+
+TEST_F(BarCatalogueTest, AWrittenValueIsCutAt1023BytesBetweenCharacters) {
+    const std::string fill(1021, 'a');
+    const BarCatalogue c = Read("[Keystrip]\nTypeAsWritten=1\n[Button1]\nInsertText=" + fill +
+                                "\xc5\x82\xc5\x82\nCaption=" + fill + "bc\xc5\x82\n");
+    ASSERT_EQ(c.Buttons.size(), 1u);
+    EXPECT_EQ(c.Buttons[0].InsertText, fill + "\xc5\x82");
+    EXPECT_EQ(c.Buttons[0].Caption, fill + "bc");
 }
 
 }  // namespace

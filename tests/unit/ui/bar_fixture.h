@@ -97,6 +97,7 @@ private:
         ButtonHeight = 0;
         CutAndPasteMode = false;
         KeyDelay = 0;
+        TypeAsWritten = false;
         ShiftLatched = CtrlLatched = AltLatched = 0;
     }
 

@@ -234,6 +234,24 @@ TEST_F(MainFormTest, AClickTypesTheButtonsSequenceIntoItsDestination) {
     EXPECT_EQ(TraceBetween("user click", "user close"), "user click 1\nactivate 7\n" + reference.Trace());
 }
 
+TEST_F(MainFormTest, TypingAsWrittenShowsAUtf8FilesButtonTextsAsWrittenAndTypesThem) {
+    p.windows = {{7, "Editor - notes", "Edit"}};
+    UseConfig(
+        "[Keystrip]\nTypeAsWritten=1\nDestination=Editor\n"
+        "[Button1]\nCaption=Gr\xc3\xbc\xc3\x9f\nHint=\xe2\x82\xac\nInsertText=\xc3\xa4@\n");
+    p.UserDoes([&] { EXPECT_TRUE(TypeAsWritten); });
+    p.UserClicks(0);
+    RunMainForm();
+    // The caption measures per character: four of 8 pixels.
+    EXPECT_EQ(TraceLines({"button-text", "button-add", "button-bounds 0 0,0"}),
+              "button-text utf-8\n"
+              "button-add 0 caption=Gr\xc3\xbc\xc3\x9f font=MS Sans Serif,8,,0,0x80000008 hint=\xe2\x82\xac\n"
+              "button-bounds 0 0,0 36x20\nbutton-bounds 0 0,0 36x20\n");
+    EXPECT_EQ(TraceBetween("user click", "user close"),
+              "user click 0\nactivate 7\nsleep 0\ntext U+00E4\nsleep 0\n"
+              "down 0x10 0x2a\ndown 0x32 0x03\nup 0x32 0x03\nup 0x10 0x2a\n");
+}
+
 TEST_F(MainFormTest, SizeEventsLayOutOnlyABuiltBar) {
     UseConfig("[Button1]\nInsertText=x\n");
     TKeystripMainForm form;
