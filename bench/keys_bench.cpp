@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "keys/push_keys.h"
@@ -44,14 +45,21 @@ std::string Fill(const std::string& piece) {
     return keys;
 }
 
-void TypeSequence(benchmark::State& state, const std::string& keys) {
+// Typing as written, in that encoding; the default mode without one.
+void TypeSequence(benchmark::State& state, const std::string& keys,
+                  std::optional<TextEncoding> asWritten = std::nullopt) {
     DiscardingPlatform sink;
     Platform platform;
     platform.keyboard = &sink;
     platform.system = &sink;
     InstallPlatform(platform);
     KeyDelay = 0;
-    for (auto _ : state) PushKeys(keys.c_str());
+    for (auto _ : state) {
+        if (asWritten)
+            PushKeysAsWritten(keys.c_str(), *asWritten);
+        else
+            PushKeys(keys.c_str());
+    }
     benchmark::DoNotOptimize(sink.calls);
     state.counters["calls"] = benchmark::Counter(static_cast<double>(sink.calls) / state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
@@ -66,7 +74,24 @@ void GroupsAndTokens(benchmark::State& state) {
     TypeSequence(state, Fill("^(+a)%{F4}+(hello){ENTER 2}{tab}~{{}{}}}{BS 3}^c+{a 2}{NUMPAD+}{PGDN}A(b)"));
 }
 
+// The same text as PlainText, typed as written.
+void PlainTextAsWritten(benchmark::State& state) {
+    TypeSequence(state, Fill("The quick brown fox jumps over the lazy dog, 1234567890 times. "),
+                 TextEncoding::CodePage);
+}
+
+// UTF-8 text with a character of two, three or four bytes in every word.
+void Utf8TextAsWritten(benchmark::State& state) {
+    TypeSequence(state,
+                 Fill("Gr\xc3\xbc\xc3\x9f aus \xc5\x81\xc3\xb3"
+                      "d\xc5\xba \xe2\x82\xac \xf0\x9f\x98\x80 "
+                      "jane@example.com. "),
+                 TextEncoding::Utf8);
+}
+
 BENCHMARK(PlainText);
+BENCHMARK(PlainTextAsWritten);
+BENCHMARK(Utf8TextAsWritten);
 BENCHMARK(GroupsAndTokens);
 
 }  // namespace
