@@ -84,11 +84,29 @@ void SyncFolder(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileContents(const std::string& path) {
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return IdentityOfStat(st);
+}
+
+std::optional<std::string> ReadFileContents(const std::string& path, FileIdentity* identity) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (identity != nullptr) *identity = IdentityOfStat(st);
     std::string contents;
     contents.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];

@@ -2,6 +2,8 @@
 // or the new content.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,9 +11,26 @@
 
 namespace keystrip::posix {
 
+// What tells one state of a file from another without reading it: the file it
+// is (device and inode), its size and its modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of the regular file at path (through symbolic links); nullopt
+// when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
 // The content of a regular file (through symbolic links); nullopt when it is
 // missing, unreadable or not a regular file. Never blocks on a FIFO or device.
-std::optional<std::string> ReadFileContents(const std::string& path);
+// identity, when given, receives the file's identity as it was before the
+// reading began, so a change made during the read never goes unnoticed.
+std::optional<std::string> ReadFileContents(const std::string& path, FileIdentity* identity = nullptr);
 
 // Replaces the file's content with edit(current content), "" for a missing
 // file, which the rewrite creates. The new content goes to a temporary file in

@@ -25,12 +25,6 @@ std::size_t ByteOrderMarkLength(std::string_view text) {
     return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
 }
 
-// The file's text in code page 1252.
-std::string ProfileText(std::string_view bytes) {
-    if (!cp1252::IsValidUtf8(bytes)) return std::string(bytes);
-    return cp1252::FromUtf8(bytes.substr(ByteOrderMarkLength(bytes)));
-}
-
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -80,8 +74,7 @@ bool PosixFileService::FileExists(const std::string& path) {
 std::string PosixFileService::ReadProfileString(const std::string& section, const std::string& key,
                                                 const std::string& defaultValue, const std::string& path) {
     std::optional<std::string> value;
-    if (std::optional<std::string> bytes = ReadFileContents(path))
-        value = profile::FindValue(ProfileText(*bytes), section, key);
+    if (ParsedProfile* parsed = profiles_.Get(path)) value = parsed->FindInCodePage(section, key);
     return value.value_or(defaultValue).substr(0, kMaxValueLength);
 }
 
@@ -89,24 +82,17 @@ EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& sect
                                                          const std::string& defaultValue,
                                                          const std::string& path) {
     EncodedText value{defaultValue, TextEncoding::CodePage};
-    std::optional<std::string> bytes = ReadFileContents(path);
-    if (!bytes) return value;
-    std::string_view text = *bytes;
-    std::optional<std::string> found;
-    if (cp1252::IsValidUtf8(text)) {
-        value.encoding = TextEncoding::Utf8;
-        // Section and key names are code page text, the file's are UTF-8.
-        found = profile::FindValue(text.substr(ByteOrderMarkLength(text)), cp1252::ToUtf8(section),
-                                   cp1252::ToUtf8(key));
-    } else {
-        found = profile::FindValue(text, section, key);
+    if (ParsedProfile* parsed = profiles_.Get(path)) {
+        value.encoding = parsed->Encoding();
+        if (std::optional<std::string> found = parsed->FindAsWritten(section, key))
+            value.text = std::move(*found);
     }
-    if (found) value.text = std::move(*found);
     return value;
 }
 
 bool PosixFileService::WriteProfileString(const std::string& section, const std::string& key,
                                           const std::string& value, const std::string& path) {
+    profiles_.Forget();
     return RewriteFile(path, [&](std::string_view current) {
         if (!cp1252::IsValidUtf8(current)) return profile::WithValue(current, section, key, value);
         std::size_t bom = ByteOrderMarkLength(current);

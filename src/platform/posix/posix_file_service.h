@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/posix/profile_cache.h"
 
 namespace keystrip::posix {
 
@@ -27,6 +28,9 @@ public:
                                            const std::string& defaultValue, const std::string& path) override;
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                             const std::string& path) override;
+
+private:
+    ProfileCache profiles_;
 };
 
 }  // namespace keystrip::posix

@@ -114,7 +114,42 @@ std::string_view LineBreakOf(std::string_view text) {
     return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
 }
 
+std::string LowerName(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = Lower(c);
+    return lower;
+}
+
 }  // namespace
+
+ProfileIndex::ProfileIndex(std::string text) : text_(std::move(text)) {
+    const std::string_view all = text_;
+    // Lines before the first header form the section "", which a later "[]" cannot reopen.
+    auto* current = &sections_[""];
+    for (std::size_t pos = 0; pos < all.size();) {
+        const Line line = LineAt(all, pos);
+        const std::string_view content = all.substr(line.begin, line.end - line.begin);
+        if (auto name = SectionName(content)) {
+            // Only the first section of a name counts.
+            auto [entry, added] = sections_.try_emplace(LowerName(*name));
+            current = added ? &entry->second : nullptr;
+        } else if (current != nullptr) {
+            if (auto k = SplitKeyLine(content))
+                current->try_emplace(LowerName(k->key),
+                                     ValueSpan{line.begin + k->valueBegin, line.begin + k->valueEnd});
+        }
+        pos = line.next;
+    }
+}
+
+std::optional<std::string> ProfileIndex::Find(std::string_view section, std::string_view key) const {
+    const auto found = sections_.find(LowerName(Trim(section)));
+    if (found == sections_.end()) return std::nullopt;
+    const auto value = found->second.find(LowerName(Trim(key)));
+    if (value == found->second.end()) return std::nullopt;
+    return ValueText(
+        std::string_view(text_).substr(value->second.begin, value->second.end - value->second.begin));
+}
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
     Location loc = Locate(text, Trim(section), Trim(key));

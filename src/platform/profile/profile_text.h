@@ -10,6 +10,7 @@
 // named "". A value ends at its first NUL byte, as a C string would.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,22 @@ namespace keystrip::profile {
 
 // The value of key in section, or nullopt when the section or key is missing.
 std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key);
+
+// A text parsed once, for many reads: Find answers as FindValue does on the text.
+class ProfileIndex {
+public:
+    explicit ProfileIndex(std::string text);
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+private:
+    struct ValueSpan {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::string text_;
+    // By lower-case section, then lower-case key: the first of each.
+    std::map<std::string, std::map<std::string, ValueSpan, std::less<>>, std::less<>> sections_;
+};
 
 // The text with key in section set to value. An existing key's value is replaced
 // in place, a missing key is added at the end of its section and a missing section

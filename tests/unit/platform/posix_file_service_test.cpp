@@ -1,6 +1,7 @@
 // The Linux file service over real files.
 #include "platform/posix/posix_file_service.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,34 @@ TEST_F(PosixFileServiceTest, ReadsUtf8AsCodePage1252AndOtherBytesAsTheyAre) {
         WriteFile(path, c.contents);
         EXPECT_EQ(files.ReadProfileString("B\xe4r", "Caption", "default", path), c.caption);
     }
+}
+
+TEST_F(PosixFileServiceTest, EveryReadSeesTheFileAsItIsNow) {
+    const std::string path = folder / "bar.ini";
+    auto read = [&] { return files.ReadProfileString("Keystrip", "Title", "none", path); };
+    WriteFile(path, "[Keystrip]\nTitle=one\n");
+    EXPECT_EQ(read(), "one");
+    EXPECT_EQ(files.ReadProfileStringAsWritten("Keystrip", "Title", "", path).text, "one");
+    // Rewritten in place with the same size: only the modification time tells.
+    WriteFile(path, "[Keystrip]\nTitle=two\n");
+    const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_EQ(read(), "two");
+    // Replaced by another file of the same size and time.
+    const std::string other = folder / "other.ini";
+    WriteFile(other, "[Keystrip]\nTitle=new\n");
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), later, 0), 0);
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(read(), "new");
+    // The service's own write.
+    EXPECT_TRUE(files.WriteProfileString("Keystrip", "Title", "written", path));
+    EXPECT_EQ(read(), "written");
+    // Other files, and a file gone.
+    WriteFile(other, "[Keystrip]\nTitle=other\n");
+    EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "", other), "other");
+    EXPECT_EQ(read(), "written");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(read(), "none");
 }
 
 TEST_F(PosixFileServiceTest, ReadsAsWrittenWithTheFilesEncoding) {

@@ -56,6 +56,8 @@ TEST(ProfileText, FindsValuesByTheWindowsRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         EXPECT_EQ(FindValue(text, c.section, c.key), c.value);
+        // Parsed once, the text answers every read the same way.
+        EXPECT_EQ(ProfileIndex(text).Find(c.section, c.key), c.value);
     }
 }
 
