@@ -7,6 +7,7 @@
 
 #include "platform/win32/application_window.h"
 #include "platform/win32/bar_fonts.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_services.h"
 
 namespace keystrip::win32 {
@@ -164,6 +165,8 @@ LRESULT CALLBACK Win32Bar::ButtonProc(HWND window, UINT message, WPARAM wParam, 
         button->hot = false;
         InvalidateRect(window, nullptr, TRUE);
     }
+    if (IsWindowUnicode(window))
+        return CallWindowProcW(bar->wideButtonClassProc_, window, message, wParam, lParam);
     return CallWindowProcA(bar->buttonClassProc_, window, message, wParam, lParam);
 }
 
@@ -179,15 +182,23 @@ void Win32Bar::DrawButton(const DRAWITEMSTRUCT& item) {
     } else if (button->hot) {
         DrawEdge(item.hDC, &bounds, BDR_RAISEDINNER, BF_RECT);
     }
-    const int length = GetWindowTextLengthA(item.hwndItem);
-    std::string caption(static_cast<std::size_t>(length) + 1, '\0');
-    caption.resize(
-        static_cast<std::size_t>(std::max(0, GetWindowTextA(item.hwndItem, caption.data(), length + 1))));
     const HGDIOBJ previousFont = SelectObject(item.hDC, button->font);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, button->textColor);
-    DrawTextA(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &bounds,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    constexpr UINT kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    if (IsWindowUnicode(item.hwndItem)) {
+        const int length = GetWindowTextLengthW(item.hwndItem);
+        std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+        caption.resize(
+            static_cast<std::size_t>(std::max(0, GetWindowTextW(item.hwndItem, caption.data(), length + 1))));
+        DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &bounds, kCaptionFormat);
+    } else {
+        const int length = GetWindowTextLengthA(item.hwndItem);
+        std::string caption(static_cast<std::size_t>(length) + 1, '\0');
+        caption.resize(
+            static_cast<std::size_t>(std::max(0, GetWindowTextA(item.hwndItem, caption.data(), length + 1))));
+        DrawTextA(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &bounds, kCaptionFormat);
+    }
     SelectObject(item.hDC, previousFont);
 }
 
@@ -214,15 +225,29 @@ void Win32Bar::HideTaskbarEntry() {
 
 void Win32Bar::AddButton(int tag, const std::string& caption, const BarFont& font, const std::string& hint) {
     RemoveButton(tag);
+    const bool wide = buttonTextEncoding_ == TextEncoding::Utf8;
+    constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
     Button button;
-    button.window = CreateWindowExA(0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0,
-                                    0, 0, form_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (wide)
+        button.window = CreateWindowExW(0, L"BUTTON", Widen(caption, CP_UTF8).c_str(), kButtonStyle, 0, 0, 0,
+                                        0, form_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    else
+        button.window = CreateWindowExA(0, "BUTTON", caption.c_str(), kButtonStyle, 0, 0, 0, 0, form_,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
     if (button.window == nullptr) return;
     button.font = CreateBarFont(font, ScreenPixelsPerInch());
     button.textColor = ColorOf(font.color);
-    const auto classProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(button.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
-    if (buttonClassProc_ == nullptr) buttonClassProc_ = classProc;
+    // Subclassed with the call of the window's own character set, so that its
+    // text passes through the subclass unconverted.
+    if (wide) {
+        const auto classProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(button.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
+        if (wideButtonClassProc_ == nullptr) wideButtonClassProc_ = classProc;
+    } else {
+        const auto classProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(button.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonProc)));
+        if (buttonClassProc_ == nullptr) buttonClassProc_ = classProc;
+    }
     buttons_[tag] = button;
 
     if (hint.empty()) return;
@@ -231,6 +256,17 @@ void Win32Bar::AddButton(int tag, const std::string& caption, const BarFont& fon
             WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form_, nullptr, GetModuleHandleA(nullptr), nullptr);
         SendMessageA(tooltip_, TTM_ACTIVATE, showHints_ ? TRUE : FALSE, 0);
+    }
+    if (wide) {
+        std::wstring text = Widen(hint, CP_UTF8);
+        TOOLINFOW tool = {};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = form_;
+        tool.uId = reinterpret_cast<UINT_PTR>(button.window);
+        tool.lpszText = text.data();
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
     }
     std::string text = hint;
     TOOLINFOA tool = {};
@@ -263,6 +299,8 @@ void Win32Bar::RemoveButton(int tag) {
     buttons_.erase(found);
 }
 
+void Win32Bar::SetButtonTextEncoding(TextEncoding encoding) { buttonTextEncoding_ = encoding; }
+
 PixelSize Win32Bar::MeasureCaption(const std::string& caption, const BarFont& font) {
     PixelSize extent;
     const HDC canvas = GetDC(form_);
@@ -270,7 +308,15 @@ PixelSize Win32Bar::MeasureCaption(const std::string& caption, const BarFont& fo
     const HFONT measured = CreateBarFont(font, ScreenPixelsPerInch());
     const HGDIOBJ previous = SelectObject(canvas, measured);
     SIZE size;
-    if (GetTextExtentPointA(canvas, caption.c_str(), static_cast<int>(caption.size()), &size)) {
+    bool measuredOk;
+    if (buttonTextEncoding_ == TextEncoding::Utf8) {
+        const std::wstring wide = Widen(caption, CP_UTF8);
+        measuredOk = GetTextExtentPointW(canvas, wide.c_str(), static_cast<int>(wide.size()), &size) != 0;
+    } else {
+        measuredOk =
+            GetTextExtentPointA(canvas, caption.c_str(), static_cast<int>(caption.size()), &size) != 0;
+    }
+    if (measuredOk) {
         extent.width = size.cx;
         extent.height = size.cy;
     }

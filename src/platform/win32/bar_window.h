@@ -25,6 +25,7 @@ public:
                    const std::string& hint) override;
     void SetButtonBounds(int tag, int left, int top, int width, int height) override;
     void RemoveButton(int tag) override;
+    void SetButtonTextEncoding(TextEncoding encoding) override;
     PixelSize MeasureCaption(const std::string& caption, const BarFont& font) override;
 
     int OuterWidth() override;
@@ -65,6 +66,9 @@ private:
     bool taskbarHidden_ = false;
     std::map<int, Button> buttons_;
     WNDPROC buttonClassProc_ = nullptr;
+    // Buttons of UTF-8 text are wide-character windows, subclassed with the wide call.
+    TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;
+    WNDPROC wideButtonClassProc_ = nullptr;
 };
 
 }  // namespace keystrip::win32

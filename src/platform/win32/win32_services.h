@@ -1,4 +1,5 @@
-// The seam carried out with the Win32 calls (ANSI entry points).
+// The seam carried out with the Win32 calls: the ANSI entry points, and the wide
+// ones where text is typed, read or shown as written (TypeAsWritten=1).
 #pragma once
 
 #include "platform/platform.h"
@@ -12,6 +13,8 @@ public:
     unsigned char AnsiToOem(unsigned char ch) override;
     std::uint32_t ScanCodeOfOemChar(unsigned char oem) override;
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t virtualKey) override;
+    bool FindCharacterKey(char32_t character, CharacterKey& key) override;
+    void TypeCharacterAsText(char32_t character) override;
 };
 
 class Win32System final : public SystemService {
@@ -45,6 +48,8 @@ public:
     bool FileExists(const std::string& path) override;
     std::string ReadProfileString(const std::string& section, const std::string& key,
                                   const std::string& defaultValue, const std::string& path) override;
+    EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
+                                           const std::string& defaultValue, const std::string& path) override;
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                             const std::string& path) override;
 };
