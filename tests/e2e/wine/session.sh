@@ -30,15 +30,17 @@ wine_session_end() {
   return 0
 }
 
-# Only the keys of a German PC keyboard: the multimedia keys of the default
-# symbols also carry "(" and ")", and Wine would look those keys up for them.
-layout_is_german() { setxkbmap -layout de -symbols pc+de && setxkbmap -query | grep -q '^layout: *de$'; }
+# Only the keys of a PC keyboard of that layout: the multimedia keys of the
+# default symbols also carry "(" and ")", and Wine would look those keys up for them.
+layout_is() { setxkbmap -layout "$1" -symbols "pc+$1" && setxkbmap -query | grep -q "^layout: *$1\$"; }
+layout_is_german() { layout_is de; }
 
 # Makes WORK afresh and starts the display and the Wine server in it.
 wine_session_start() {
   session_work=$1
   local program
-  for program in "$bar_exe" "$helpers/keystrip-driver.exe" "$helpers/keystrip-receiver.exe"; do
+  for program in "$bar_exe" "$helpers/keystrip-driver.exe" "$helpers/keystrip-receiver.exe" \
+    "$helpers/keystrip-unicode-receiver.exe"; do
     if [ ! -f "$program" ]; then
       echo "wine: $program is missing; build the win32 preset first" >&2
       return 1
@@ -87,6 +89,24 @@ start_receiver() {
   rm -f "$file" "$file.log"
   wine "$helpers/keystrip-receiver.exe" "$title" "$file" "$@" &
   driver find KeystripReceiver "$title" 20000 >/dev/null
+}
+
+# Starts the wide-character receiving window titled TITLE, recording into FILE;
+# waits until it is shown.
+start_unicode_receiver() {
+  local title=$1 file=$2
+  rm -f "$file" "$file.log"
+  wine "$helpers/keystrip-unicode-receiver.exe" "$title" "$file" &
+  driver find KeystripUnicodeReceiver "$title" 20000 >/dev/null
+}
+
+# Ends every Windows program and starts the Wine server again on the X keyboard
+# layout LAYOUT: each Wine program reads the layout when it starts.
+use_layout() {
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  wait_until 20 layout_is "$1" || return 1
+  wine_server_start
 }
 
 # Starts the bar in folder DIR with the given arguments; sets bar_pid.

@@ -17,11 +17,19 @@
 //   raise CLASS TITLE             put the window in front of the other ordinary windows
 //   foreground                    print the title of the foreground window
 //   click X Y                     a left click at a screen point (SendInput)
+//   key VK                        a press and release of the key with that virtual-key code
+//                                 (hexadecimal; SendInput), for the focused window
 //   metrics                       print "screen WxH frame CXxCY ppi N"
 //   extent FACE POINTS BOLD TEXT  print "width height" of TEXT in that font (BOLD 0 or 1) at
 //                                 the screen's pixels per inch
+//   text-utf8, buttons-utf8, extent-utf8
+//                                 as text, buttons and extent, through the wide-character calls,
+//                                 with text in UTF-8: what a window shows of any character
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +44,23 @@ std::string TextOf(HWND window) {
     const int copied = GetWindowTextA(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
+}
+
+std::string Utf8Of(const std::wstring& text) {
+    std::string utf8(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                     nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+                        static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+std::string Utf8TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        std::max(0, GetWindowTextW(window, text.data(), static_cast<int>(text.size())))));
+    return Utf8Of(text);
 }
 
 std::string ClassOf(HWND window) {
@@ -130,6 +155,15 @@ int Text(const char* windowClass, const char* title, const char* childClass) {
     return 0;
 }
 
+int TextUtf8(const char* windowClass, const char* title) {
+    HWND window = Lookup(windowClass, title);
+    if (window == nullptr) return 1;
+    wchar_t text[1024] = L"";
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    std::printf("%s\n", Utf8Of(text).c_str());
+    return 0;
+}
+
 int Minimize(const char* windowClass, const char* title) {
     HWND window = Lookup(windowClass, title);
     if (window == nullptr) return 1;
@@ -137,7 +171,7 @@ int Minimize(const char* windowClass, const char* title) {
     return 0;
 }
 
-int Buttons(const char* windowClass, const char* title) {
+int Buttons(const char* windowClass, const char* title, bool utf8) {
     HWND window = Lookup(windowClass, title);
     if (window == nullptr) return 1;
     for (HWND child : ChildrenOf(window)) {
@@ -145,7 +179,7 @@ int Buttons(const char* windowClass, const char* title) {
         RECT bounds;
         GetWindowRect(child, &bounds);
         std::printf("%ld %ld %ld %ld %s\n", bounds.left, bounds.top, bounds.right, bounds.bottom,
-                    TextOf(child).c_str());
+                    (utf8 ? Utf8TextOf(child) : TextOf(child)).c_str());
     }
     return 0;
 }
@@ -228,6 +262,17 @@ int Click(int x, int y) {
     return SendInput(2, inputs, sizeof inputs[0]) == 2 ? 0 : 1;
 }
 
+int Key(WORD virtualKey) {
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(2, inputs, sizeof inputs[0]) == 2 ? 0 : 1;
+}
+
 int Metrics() {
     const HDC screen = GetDC(nullptr);
     std::printf("screen %dx%d frame %dx%d ppi %d\n", GetSystemMetrics(SM_CXSCREEN),
@@ -237,7 +282,8 @@ int Metrics() {
     return 0;
 }
 
-int Extent(const char* face, int points, bool bold, const char* text) {
+// Text given as a narrow string, or as a wide one when wideText is set.
+int Extent(const char* face, int points, bool bold, const char* text, const wchar_t* wideText = nullptr) {
     const HDC screen = GetDC(nullptr);
     LOGFONTA logFont = {};
     logFont.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
@@ -247,7 +293,10 @@ int Extent(const char* face, int points, bool bold, const char* text) {
     const HFONT font = CreateFontIndirectA(&logFont);
     const HGDIOBJ previous = SelectObject(screen, font);
     SIZE size = {};
-    GetTextExtentPoint32A(screen, text, lstrlenA(text), &size);
+    if (wideText != nullptr)
+        GetTextExtentPoint32W(screen, wideText, lstrlenW(wideText), &size);
+    else
+        GetTextExtentPoint32A(screen, text, lstrlenA(text), &size);
     SelectObject(screen, previous);
     DeleteObject(font);
     ReleaseDC(nullptr, screen);
@@ -266,7 +315,7 @@ int main(int argc, char** argv) {
     if (command == "text" && (argc == 4 || argc == 5))
         return Text(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (command == "minimize" && argc == 4) return Minimize(argv[2], argv[3]);
-    if (command == "buttons" && argc == 4) return Buttons(argv[2], argv[3]);
+    if (command == "buttons" && argc == 4) return Buttons(argv[2], argv[3], false);
     if (command == "click-button" && argc == 5) return ClickButton(argv[2], argv[3], argv[4]);
     if (command == "messagebox" && argc == 4) return MessageBoxText(argv[2], number(3));
     if (command == "move" && argc == 8)
@@ -278,12 +327,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "click" && argc == 4) return Click(number(2), number(3));
+    if (command == "key" && argc == 3) return Key(static_cast<WORD>(std::strtoul(argv[2], nullptr, 16)));
     if (command == "metrics" && argc == 2) return Metrics();
     if (command == "extent" && argc == 6) return Extent(argv[2], number(3), number(4) != 0, argv[5]);
+    if (command == "text-utf8" && argc == 4) return TextUtf8(argv[2], argv[3]);
+    if (command == "buttons-utf8" && argc == 4) return Buttons(argv[2], argv[3], true);
+    if (command == "extent-utf8" && argc == 6) {
+        // The narrow arguments hold only what the ANSI code page has.
+        int wideCount = 0;
+        LPWSTR* wideArguments = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+        if (wideArguments == nullptr || wideCount != argc) return 64;
+        const int result = Extent(argv[2], number(3), number(4) != 0, nullptr, wideArguments[5]);
+        LocalFree(wideArguments);
+        return result;
+    }
     std::fputs(
         "usage: keystrip-driver "
         "find|gone|state|text|minimize|buttons|click-button|messagebox|move|close|raise|"
-        "foreground|click|metrics|extent ...\n",
+        "foreground|click|key|metrics|extent|text-utf8|buttons-utf8|extent-utf8 ...\n",
         stderr);
     return 64;
 }
