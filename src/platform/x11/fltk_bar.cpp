@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "text/cp1252.h"
 #include "platform/x11/bar_fonts.h"
 #include "platform/x11/fltk_display.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_windows.h"
+#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
@@ -272,8 +272,8 @@ void FltkBar::HideTaskbarEntry() {
 void FltkBar::AddButton(int tag, const std::string& caption, const BarFont& font, const std::string& hint) {
     RemoveButton(tag);
     if (!form_) return;
-    auto* button = new FlatButton(*this, tag, cp1252::ToUtf8(caption), FltkFontOf(font, PixelsPerInch()),
-                                  cp1252::ToUtf8(hint));
+    auto* button =
+        new FlatButton(*this, tag, ButtonText(caption), FltkFontOf(font, PixelsPerInch()), ButtonText(hint));
     form_->add(button);
     buttons_[tag] = button;
     button->redraw();
@@ -295,11 +295,17 @@ void FltkBar::RemoveButton(int tag) {
     form_->redraw();
 }
 
+void FltkBar::SetButtonTextEncoding(TextEncoding encoding) { buttonTextEncoding_ = encoding; }
+
+std::string FltkBar::ButtonText(const std::string& text) const {
+    return buttonTextEncoding_ == TextEncoding::Utf8 ? text : cp1252::ToUtf8(text);
+}
+
 PixelSize FltkBar::MeasureCaption(const std::string& caption, const BarFont& font) {
     if (!UseFltk()) return {};
     const FltkFont fltkFont = FltkFontOf(font, PixelsPerInch());
     fl_font(fltkFont.face, fltkFont.size);
-    const std::string text = cp1252::ToUtf8(caption);
+    const std::string text = ButtonText(caption);
     return {static_cast<int>(std::lround(fl_width(text.c_str()))), fl_height()};
 }
 

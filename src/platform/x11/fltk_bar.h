@@ -36,6 +36,7 @@ public:
                    const std::string& hint) override;
     void SetButtonBounds(int tag, int left, int top, int width, int height) override;
     void RemoveButton(int tag) override;
+    void SetButtonTextEncoding(TextEncoding encoding) override;
     PixelSize MeasureCaption(const std::string& caption, const BarFont& font) override;
     int OuterWidth() override;
     WindowPlacement GetPlacement() override;
@@ -60,6 +61,8 @@ private:
     void ApplyOuterRect();
     void SendState(const char* state, bool on);
     void CloseForm();
+    // A button's caption or hint as FLTK takes it: UTF-8.
+    std::string ButtonText(const std::string& text) const;
 
     X11Keyboard& keyboard_;
     BarEvents* events_ = nullptr;
@@ -67,6 +70,7 @@ private:
     std::map<int, FlatButton*> buttons_;
     std::string caption_ = "Keystrip";
     std::string applicationTitle_ = "Keystrip";
+    TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;
     bool showHints_ = false;
     bool stayOnTop_ = true;
     bool taskbarHidden_ = false;

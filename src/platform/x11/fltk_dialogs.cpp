@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "text/cp1252.h"
 #include "platform/x11/fltk_display.h"
+#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {

@@ -5,6 +5,7 @@
 #define XK_LATIN9
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -72,6 +73,52 @@ constexpr std::array<std::uint32_t, 32> kUpperControlCodePoints = {
     0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178,
 };
 
+// Control characters that have a key of their own.
+constexpr std::pair<char32_t, KeySym> kControlKeys[] = {
+    {0x08, XK_BackSpace}, {0x09, XK_Tab},    {0x0a, XK_Linefeed},
+    {0x0d, XK_Return},    {0x1b, XK_Escape}, {0x7f, XK_Delete},
+};
+
+struct KeysymCharacter {
+    KeySym keysym;
+    char32_t codePoint;
+};
+
+// The keysyms that X defines with the character they stand for, in the order of
+// their definitions (generated from X11/keysymdef.h at build time).
+constexpr KeysymCharacter kKeysymCharacters[] = {
+#include "keysym_unicode.inc"
+};
+
+bool IsLatin1Keysym(std::uint32_t value) {
+    return (value >= 0x20 && value < 0x7f) || (value >= 0xa0 && value <= 0xff);
+}
+
+// The table sorted by keysym, for CodePointOfKeysym.
+const std::vector<KeysymCharacter>& ByKeysym() {
+    static const std::vector<KeysymCharacter> table = [] {
+        std::vector<KeysymCharacter> sorted(std::begin(kKeysymCharacters), std::end(kKeysymCharacters));
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.keysym < b.keysym; });
+        return sorted;
+    }();
+    return table;
+}
+
+// The legacy keysyms (below the Unicode range) sorted by character, the first
+// defined first, for KeysymOfCodePoint.
+const std::vector<KeysymCharacter>& ByCodePoint() {
+    static const std::vector<KeysymCharacter> table = [] {
+        std::vector<KeysymCharacter> sorted;
+        for (const KeysymCharacter& entry : kKeysymCharacters)
+            if (entry.keysym < 0x1000000) sorted.push_back(entry);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.codePoint < b.codePoint; });
+        return sorted;
+    }();
+    return table;
+}
+
 }  // namespace
 
 KeySym KeysymOfVirtualKey(std::uint8_t virtualKey) {
@@ -124,6 +171,36 @@ std::vector<KeySym> KeysymsOfChar(unsigned char ch) {
         return keysyms;
     }
     return {};
+}
+
+KeySym KeysymOfCodePoint(char32_t codePoint) {
+    for (const auto& [control, keysym] : kControlKeys) {
+        if (control == codePoint) return keysym;
+    }
+    if (IsLatin1Keysym(codePoint)) return codePoint;
+    if (codePoint < 0xa0 || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        return NoSymbol;
+    const auto& table = ByCodePoint();
+    auto found =
+        std::lower_bound(table.begin(), table.end(), codePoint,
+                         [](const KeysymCharacter& entry, char32_t cp) { return entry.codePoint < cp; });
+    if (found != table.end() && found->codePoint == codePoint) return found->keysym;
+    return 0x1000000 + codePoint;
+}
+
+char32_t CodePointOfKeysym(KeySym keysym) {
+    for (const auto& [control, key] : kControlKeys) {
+        if (key == keysym) return control;
+    }
+    if (IsLatin1Keysym(keysym)) return static_cast<char32_t>(keysym);
+    if ((keysym & 0xff000000) == 0x1000000) {
+        const auto codePoint = static_cast<char32_t>(keysym & 0xffffff);
+        return codePoint >= 0xa0 && codePoint <= 0x10ffff ? codePoint : 0;
+    }
+    const auto& table = ByKeysym();
+    auto found = std::lower_bound(table.begin(), table.end(), keysym,
+                                  [](const KeysymCharacter& entry, KeySym k) { return entry.keysym < k; });
+    return found != table.end() && found->keysym == keysym ? found->codePoint : 0;
 }
 
 }  // namespace keystrip::x11

@@ -1,4 +1,5 @@
-// Keysyms of Windows virtual-key codes and of code page 1252 characters.
+// Keysyms of Windows virtual-key codes, of code page 1252 characters and of
+// Unicode characters.
 #pragma once
 
 #include <X11/X.h>
@@ -22,5 +23,15 @@ std::uint8_t VirtualKeyOfKeysym(KeySym keysym);
 // The keysyms that type a code page 1252 character, the preferred one first;
 // empty when no key types it.
 std::vector<KeySym> KeysymsOfChar(unsigned char ch);
+
+// The keysym that names a Unicode character: the key of a control character
+// (Tab, Return...), the Latin-1 keysym, the legacy keysym X has for it (EuroSign,
+// lstroke...), else the Unicode keysym 0x1000000 + code point. NoSymbol for a
+// control character without a key of its own.
+KeySym KeysymOfCodePoint(char32_t codePoint);
+
+// The character a key with that keysym types; 0 for one that types none of its
+// own (modifiers, dead keys, function keys, the keypad, whose keys change with Num Lock).
+char32_t CodePointOfKeysym(KeySym keysym);
 
 }  // namespace keystrip::x11

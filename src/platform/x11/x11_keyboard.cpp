@@ -1,5 +1,6 @@
 #include "platform/x11/x11_keyboard.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -39,6 +40,59 @@ std::uint8_t ShiftStateOfColumn(int column) {
     }
 }
 
+// The level of a key type that a modifier state selects, as the server picks it.
+int LevelOf(const XkbKeyTypeRec& type, unsigned state) {
+    const unsigned mods = state & type.mods.mask;
+    for (int i = 0; i < type.map_count; ++i) {
+        const XkbKTMapEntryRec& entry = type.map[i];
+        if (entry.active && entry.mods.mask == mods) return entry.level;
+    }
+    return 0;
+}
+
+// The group of a key that the keyboard's group selects; -1 for a key without groups.
+int GroupOfKey(XkbDescPtr xkb, KeyCode keycode, int group) {
+    const int groups = XkbKeyNumGroups(xkb, keycode);
+    if (groups == 0) return -1;
+    if (group < groups) return group;
+    const unsigned char info = XkbKeyGroupInfo(xkb, keycode);
+    switch (XkbOutOfRangeGroupAction(info)) {
+        case XkbRedirectIntoRange: {
+            const int redirected = XkbOutOfRangeGroupNumber(info);
+            return redirected < groups ? redirected : 0;
+        }
+        case XkbClampIntoRange:
+            return groups - 1;
+        default:
+            return group % groups;
+    }
+}
+
+// The modifiers a key sets while it is held, the same on each of its levels; 0
+// when it sets none or they differ.
+unsigned ModifiersHeldBy(XkbDescPtr xkb, KeyCode keycode, int group) {
+    if (!XkbKeyHasActions(xkb, keycode)) return xkb->map->modmap[keycode];
+    unsigned mask = 0;
+    for (int level = 0; level < XkbKeyGroupWidth(xkb, keycode, group); ++level) {
+        const XkbAction* action = XkbKeyActionEntry(xkb, keycode, level, group);
+        if (action->type != XkbSA_SetMods) return 0;
+        unsigned levelMask =
+            action->mods.flags & XkbSA_UseModMapMods ? xkb->map->modmap[keycode] : action->mods.mask;
+        if (level > 0 && levelMask != mask) return 0;
+        mask = levelMask;
+    }
+    return mask;
+}
+
+// True when the key has that keysym on every level of the group.
+bool OnlyKeysym(XkbDescPtr xkb, KeyCode keycode, int group, KeySym keysym) {
+    const int width = XkbKeyGroupWidth(xkb, keycode, group);
+    for (int level = 0; level < width; ++level) {
+        if (XkbKeySymEntry(xkb, keycode, level, group) != keysym) return false;
+    }
+    return width > 0;
+}
+
 }  // namespace
 
 X11Keyboard::~X11Keyboard() {
@@ -50,7 +104,10 @@ X11Keyboard::~X11Keyboard() {
     }
 }
 
-void X11Keyboard::ForgetMap() { mapLoaded_ = false; }
+void X11Keyboard::ForgetMap() {
+    mapLoaded_ = false;
+    characterMapLoaded_ = false;
+}
 
 bool X11Keyboard::LoadMap() {
     if (mapLoaded_) return true;
@@ -159,6 +216,11 @@ KeyCode X11Keyboard::Bind(KeySym keysym) {
     for (int column = 0; column < perKeycode_; ++column) map_[row + column] = column < 2 ? keysym : NoSymbol;
     positions_[keysym] = KeyPosition{keycode, 0};
     bindings_[keycode] = Binding{keysym, std::chrono::steady_clock::now()};
+    if (characterMapLoaded_) {
+        std::erase_if(characters_, [keycode](const auto& entry) { return entry.second.keycode == keycode; });
+        if (const char32_t character = CodePointOfKeysym(keysym))
+            characters_.emplace(character, CharacterPosition{keycode, 0});
+    }
     return keycode;
 }
 
@@ -172,6 +234,62 @@ void X11Keyboard::ReleaseSpareKeys() {
     bindings_.clear();
     originalRows_.clear();
     mapLoaded_ = false;
+    characterMapLoaded_ = false;
+}
+
+void X11Keyboard::LoadCharacterMap() {
+    if (characterMapLoaded_) return;
+    characterMapLoaded_ = true;
+    characters_.clear();
+    level3Keycode_ = 0;
+    // Without XKB the table stays empty, and every character takes the text path.
+    XkbDescPtr xkb = XkbGetMap(
+        display_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask, XkbUseCoreKbd);
+    if (!xkb) return;
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    const int group = state.group;
+    const int first = std::max(xkb->min_key_code, static_cast<KeyCode>(9));  // scan code 0 is "no key"
+
+    // The level-3 key: one that only shifts to level 3 (with or without Shift), so
+    // that holding it with Shift never gives a compose or group key.
+    unsigned level3Mask = 0;
+    for (int keycode = first; keycode <= xkb->max_key_code && level3Keycode_ == 0; ++keycode) {
+        const auto code = static_cast<KeyCode>(keycode);
+        const int keyGroup = GroupOfKey(xkb, code, group);
+        if (keyGroup < 0 || !(OnlyKeysym(xkb, code, keyGroup, XK_ISO_Level3_Shift) ||
+                              OnlyKeysym(xkb, code, keyGroup, XK_Mode_switch)))
+            continue;
+        const unsigned mask = ModifiersHeldBy(xkb, code, keyGroup);
+        if (mask == 0 || (mask & (ShiftMask | LockMask | ControlMask)) != 0) continue;
+        level3Keycode_ = code;
+        level3Mask = mask;
+    }
+
+    // Each character at the key that types it with the fewest modifiers held
+    // (none, Shift, level 3, both), the lowest keycode first. Locked modifiers
+    // (Caps Lock, Num Lock) take part in choosing the level, as they do when typed.
+    struct Held {
+        std::uint8_t shiftState;
+        unsigned mask;
+    };
+    std::vector<Held> held{{0, 0}, {kShiftStateShift, ShiftMask}};
+    if (level3Keycode_ != 0)
+        held.insert(held.end(), {{kShiftStateLevel3, level3Mask},
+                                 {kShiftStateShift | kShiftStateLevel3, ShiftMask | level3Mask}});
+    for (const Held& modifiers : held) {
+        for (int keycode = first; keycode <= xkb->max_key_code; ++keycode) {
+            const auto code = static_cast<KeyCode>(keycode);
+            const int keyGroup = GroupOfKey(xkb, code, group);
+            if (keyGroup < 0) continue;
+            const int level =
+                LevelOf(*XkbKeyKeyType(xkb, code, keyGroup), modifiers.mask | state.locked_mods);
+            if (level >= XkbKeyGroupWidth(xkb, code, keyGroup)) continue;
+            const char32_t character = CodePointOfKeysym(XkbKeySymEntry(xkb, code, level, keyGroup));
+            if (character != 0) characters_.emplace(character, CharacterPosition{code, modifiers.shiftState});
+        }
+    }
+    XkbFreeKeyboard(xkb, 0, True);
 }
 
 bool X11Keyboard::FindChar(unsigned char ch, KeyPosition& position, std::uint8_t& shiftState) {
@@ -201,7 +319,11 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
     if (!LoadMap()) return;
     KeyCode keycode = 0;
     const int fromScan = scanCode + 8;
-    if (scanCode != 0 && fromScan <= maxKeycode_ && !IsEmptyRow(static_cast<KeyCode>(fromScan))) {
+    if (virtualKey == kVirtualKeyLevel3) {
+        // The level-3 shift that typing as written holds; nothing else sends this key.
+        LoadCharacterMap();
+        keycode = level3Keycode_;
+    } else if (scanCode != 0 && fromScan <= maxKeycode_ && !IsEmptyRow(static_cast<KeyCode>(fromScan))) {
         keycode = static_cast<KeyCode>(fromScan);
         auto binding = bindings_.find(keycode);
         if (binding != bindings_.end()) binding->second.lastUse = std::chrono::steady_clock::now();
@@ -215,7 +337,8 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
     // On Windows, Alt+Tab moves the focus within the input stream, so the keys
     // that follow it reach the next window. Here the window manager switches when
     // it gets round to handling the keys, so the Alt+Tab is kept in step with it.
-    const bool alt = virtualKey == 0x12 || virtualKey == 0xa4 || virtualKey == 0xa5;
+    // (0xa5 is the level-3 shift here, not an Alt key.)
+    const bool alt = virtualKey == 0x12 || virtualKey == 0xa4;
     const bool startsSwitch = virtualKey == 0x09 && pressed && altDown_ && !switching_;
     const Window focusBefore = startsSwitch ? CurrentFocus() : None;
     const bool endsSwitch = alt && !pressed && switching_;
@@ -290,9 +413,54 @@ std::uint32_t X11Keyboard::ScanCodeOfOemChar(unsigned char oem) {
 
 std::uint32_t X11Keyboard::ScanCodeOfVirtualKey(std::uint32_t virtualKey) {
     if (virtualKey > 0xff) return 0;
+    if (virtualKey == kVirtualKeyLevel3) {
+        if (!LoadMap()) return 0;
+        LoadCharacterMap();
+        return level3Keycode_ != 0 ? level3Keycode_ - 8 : 0;
+    }
     KeyPosition position;
     if (!Find(KeysymOfVirtualKey(static_cast<std::uint8_t>(virtualKey)), true, position)) return 0;
     return static_cast<std::uint32_t>(position.keycode - 8);
+}
+
+bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
+    if (!LoadMap()) return false;
+    LoadCharacterMap();
+    CharacterPosition position;
+    if (auto found = characters_.find(character); found != characters_.end()) {
+        position = found->second;
+    } else if (character >= 0x01 && character <= 0x1a) {
+        // A control character without a key of its own comes from Ctrl with its letter.
+        auto letter = characters_.find(U'a' + character - 1);
+        if (letter == characters_.end() || letter->second.shiftState != 0) return false;
+        position = CharacterPosition{letter->second.keycode, kShiftStateControl};
+    } else {
+        return false;
+    }
+    if (auto binding = bindings_.find(position.keycode); binding != bindings_.end())
+        binding->second.lastUse = std::chrono::steady_clock::now();
+    key.virtualKey = VirtualKeyOfKeycode(position.keycode);
+    key.scanCode = static_cast<std::uint8_t>(position.keycode - 8);
+    key.shiftState = position.shiftState;
+    return true;
+}
+
+void X11Keyboard::TypeCharacterAsText(char32_t character) {
+    const KeySym keysym = KeysymOfCodePoint(character);
+    if (keysym == NoSymbol || !LoadMap()) return;
+    // A spare keycode that already carries the character, else one bound now. Its
+    // keysym is the same on both levels, so it types the character itself with or
+    // without Shift.
+    KeyCode keycode = 0;
+    for (auto& [code, binding] : bindings_) {
+        if (binding.keysym == keysym) keycode = code;
+    }
+    if (keycode == 0) keycode = Bind(keysym);
+    if (keycode == 0) return;
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    XFlush(display_);
+    bindings_[keycode].lastUse = std::chrono::steady_clock::now();
 }
 
 }  // namespace keystrip::x11

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "text/cp1252.h"
 #include "platform/x11/x11_display.h"
+#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
