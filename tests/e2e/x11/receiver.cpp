@@ -102,10 +102,16 @@ int main(int argc, char** argv) {
     XSetWMProtocols(display, window, &deleteWindow, 1);
     XSelectInput(display, window, KeyPressMask | FocusChangeMask | StructureNotifyMask);
 
+    // Text is read through an input context, which gives UTF-8 for every keysym,
+    // Unicode keysyms (U1F600) among them; without one there is no way to read it.
     XIM im = XOpenIM(display, nullptr, nullptr, nullptr);
     XIC ic = im ? XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
                             XNFocusWindow, window, nullptr)
                 : nullptr;
+    if (!ic) {
+        std::fprintf(stderr, "receiver: no input context, so no UTF-8 text\n");
+        return 2;
+    }
     // Load the keyboard map now, as any client that has handled a key has done:
     // a first lookup during typing would fetch the whole map at that moment.
     XKeysymToKeycode(display, XK_a);
@@ -126,14 +132,9 @@ int main(int argc, char** argv) {
         if (event.type != KeyPress) continue;
         char buffer[64] = {};
         KeySym keysym = NoSymbol;
-        int length = 0;
-        if (ic) {
-            Status status;
-            length = Xutf8LookupString(ic, &event.xkey, buffer, sizeof buffer - 1, &keysym, &status);
-            if (status != XLookupChars && status != XLookupBoth) length = 0;
-        } else {
-            length = XLookupString(&event.xkey, buffer, sizeof buffer - 1, &keysym, nullptr);
-        }
+        Status status;
+        int length = Xutf8LookupString(ic, &event.xkey, buffer, sizeof buffer - 1, &keysym, &status);
+        if (status != XLookupChars && status != XLookupBoth) length = 0;
         std::string chars(buffer, static_cast<std::size_t>(length > 0 ? length : 0));
         if (chars == "\r") chars = "\n";
         const char* name = XKeysymToString(keysym);
