@@ -92,7 +92,11 @@ bool TIniFile::ReadBoolValue(const std::string& section, const std::string& key,
 
 void TIniFile::WriteTextValue(const std::string& section, const std::string& key,
                               const std::string& value) const {
-    if (!ThePlatform().files->WriteProfileString(section, key, value, fileName_))
+    WriteTextValues(section, {{key, value}});
+}
+
+void TIniFile::WriteTextValues(const std::string& section, const std::vector<ProfileValue>& values) const {
+    if (!ThePlatform().files->WriteProfileStrings(section, values, fileName_))
         throw KeystripError("Unable to write to " + fileName_);
 }
 

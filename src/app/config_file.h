@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -33,6 +34,8 @@ public:
 
     // Writes through the platform; raises KeystripError "Unable to write to <path>" on failure.
     void WriteTextValue(const std::string& section, const std::string& key, const std::string& value) const;
+    // Writes several keys of one section as one change of the file; raises as WriteTextValue does.
+    void WriteTextValues(const std::string& section, const std::vector<ProfileValue>& values) const;
     void WriteIntValue(const std::string& section, const std::string& key, std::int32_t value) const;
     void WriteBoolValue(const std::string& section, const std::string& key, bool value) const;
 

@@ -27,6 +27,12 @@ struct EncodedText {
     TextEncoding encoding = TextEncoding::CodePage;
 };
 
+// A key and its value, to write into a private profile.
+struct ProfileValue {
+    std::string key;
+    std::string value;
+};
+
 // An opaque top-level window handle; 0 means none.
 using WindowHandle = std::uintptr_t;
 
@@ -149,9 +155,11 @@ public:
     virtual EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
                                                    const std::string& defaultValue,
                                                    const std::string& path) = 0;
-    // Writes section/key; false when the file could not be written (it is then unchanged).
-    virtual bool WriteProfileString(const std::string& section, const std::string& key,
-                                    const std::string& value, const std::string& path) = 0;
+    // Writes keys of one section, in order, as one change of the file where the
+    // platform can; false when the file could not be written (the writes before
+    // the failing one may have been made where the platform writes key by key).
+    virtual bool WriteProfileStrings(const std::string& section, const std::vector<ProfileValue>& values,
+                                     const std::string& path) = 0;
 };
 
 // Message boxes and the exception display, which start-up needs before a bar exists.

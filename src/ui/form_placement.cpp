@@ -126,14 +126,18 @@ void TFormPlacement::SaveFormPlacement() {
                                            placement.maxPosition.x, placement.maxPosition.y);
     const PixelRect& rect = placement.normalRect;
     const std::string norm = FourNumbers(rect.left, rect.top, rect.right, rect.bottom);
-    ini.WriteIntValue(kSection, "Flags", placement.flags);
-    ini.WriteIntValue(kSection, "ShowCmd", placement.showCommand);
-    ini.WriteIntValue(kSection, "PixelsPerInch", bar.PixelsPerInch());
-    ini.WriteTextValue(kSection, "MinMaxPos" + suffix, minMax);
-    ini.WriteTextValue(kSection, "MinMaxPos", minMax);
-    ini.WriteTextValue(kSection, "NormPos" + suffix, norm);
-    ini.WriteTextValue(kSection, "NormPos", norm);
-    ini.WriteBoolValue(kSection, "Visible", destroying_);
+    // One change of the file: another program's edit made meanwhile is kept, and
+    // a reader never sees half a placement.
+    ini.WriteTextValues(kSection, {
+                                      {"Flags", std::to_string(placement.flags)},
+                                      {"ShowCmd", std::to_string(placement.showCommand)},
+                                      {"PixelsPerInch", std::to_string(bar.PixelsPerInch())},
+                                      {"MinMaxPos" + suffix, minMax},
+                                      {"MinMaxPos", minMax},
+                                      {"NormPos" + suffix, norm},
+                                      {"NormPos", norm},
+                                      {"Visible", destroying_ ? "1" : "0"},
+                                  });
     saved_ = true;
 }
 

@@ -90,15 +90,21 @@ EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& sect
     return value;
 }
 
-bool PosixFileService::WriteProfileString(const std::string& section, const std::string& key,
-                                          const std::string& value, const std::string& path) {
+bool PosixFileService::WriteProfileStrings(const std::string& section,
+                                           const std::vector<ProfileValue>& values, const std::string& path) {
     profiles_.Forget();
     return RewriteFile(path, [&](std::string_view current) {
-        if (!cp1252::IsValidUtf8(current)) return profile::WithValue(current, section, key, value);
-        std::size_t bom = ByteOrderMarkLength(current);
-        return std::string(current.substr(0, bom)) +
-               profile::WithValue(current.substr(bom), cp1252::ToUtf8(section), cp1252::ToUtf8(key),
-                                  cp1252::ToUtf8(value));
+        std::string text(current);
+        if (!cp1252::IsValidUtf8(current)) {
+            for (const ProfileValue& v : values) text = profile::WithValue(text, section, v.key, v.value);
+            return text;
+        }
+        const std::size_t bom = ByteOrderMarkLength(current);
+        text.erase(0, bom);
+        for (const ProfileValue& v : values)
+            text = profile::WithValue(text, cp1252::ToUtf8(section), cp1252::ToUtf8(v.key),
+                                      cp1252::ToUtf8(v.value));
+        return std::string(current.substr(0, bom)) + text;
     });
 }
 

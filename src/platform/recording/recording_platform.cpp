@@ -225,14 +225,19 @@ EncodedText RecordingPlatform::ReadProfileStringAsWritten(const std::string& sec
     return value;
 }
 
-bool RecordingPlatform::WriteProfileString(const std::string& section, const std::string& key,
-                                           const std::string& value, const std::string& path) {
+bool RecordingPlatform::WriteProfileStrings(const std::string& section,
+                                            const std::vector<ProfileValue>& values,
+                                            const std::string& path) {
     if (readOnlyFiles.count(path) != 0 || directories.count(path) != 0) {
         Record("write-failed " + path);
         return false;
     }
-    files[path] = profile::WithValue(files[path], section, key, value);
-    Record("write " + path + " [" + section + "] " + key + "=" + value);
+    // One change of the file, recorded value by value.
+    std::string& file = files[path];
+    for (const ProfileValue& v : values) {
+        file = profile::WithValue(file, section, v.key, v.value);
+        Record("write " + path + " [" + section + "] " + v.key + "=" + v.value);
+    }
     return true;
 }
 

@@ -149,8 +149,8 @@ public:
                                   const std::string& defaultValue, const std::string& path) override;
     EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
                                            const std::string& defaultValue, const std::string& path) override;
-    bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
-                            const std::string& path) override;
+    bool WriteProfileStrings(const std::string& section, const std::vector<ProfileValue>& values,
+                             const std::string& path) override;
 
     // DialogService
     void ShowMessageBox(const std::string& caption, const std::string& text) override;

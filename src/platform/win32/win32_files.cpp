@@ -85,9 +85,13 @@ EncodedText Win32Files::ReadProfileStringAsWritten(const std::string& section, c
     return {Utf8Of(value, static_cast<int>(length)), TextEncoding::Utf8};
 }
 
-bool Win32Files::WriteProfileString(const std::string& section, const std::string& key,
-                                    const std::string& value, const std::string& path) {
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != 0;
+// The profile calls write key by key, and stop at the first that fails.
+bool Win32Files::WriteProfileStrings(const std::string& section, const std::vector<ProfileValue>& values,
+                                     const std::string& path) {
+    for (const ProfileValue& v : values)
+        if (WritePrivateProfileStringA(section.c_str(), v.key.c_str(), v.value.c_str(), path.c_str()) == 0)
+            return false;
+    return true;
 }
 
 }  // namespace keystrip::win32

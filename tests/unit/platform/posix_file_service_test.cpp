@@ -34,10 +34,10 @@ TEST_F(PosixFileServiceTest, WritesReplaceAddAndKeepEveryOtherByte) {
         "; Keystrip\r\n\r\n[Keystrip]\r\nTitle = Bar ; not a comment\r\n\r\n"
         "[TKeystripMainForm]\r\n  Flags = 0  \r\n; saved by the bar\r\n\r\n\r\n[Button1]\r\nInsertText=x");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    EXPECT_TRUE(files.WriteProfileString("TKeystripMainForm", "Flags", "2", path));
-    EXPECT_TRUE(files.WriteProfileString("tkeystripmainform", "NormPos(1024x768)", "1,2,3,4", path));
-    EXPECT_TRUE(files.WriteProfileString("Button1", "Caption", "c", path));
-    EXPECT_TRUE(files.WriteProfileString("Button2", "InsertText", "y", path));
+    EXPECT_TRUE(files.WriteProfileStrings("TKeystripMainForm", {{"Flags", "2"}}, path));
+    EXPECT_TRUE(files.WriteProfileStrings("tkeystripmainform", {{"NormPos(1024x768)", "1,2,3,4"}}, path));
+    EXPECT_TRUE(files.WriteProfileStrings("Button1", {{"Caption", "c"}}, path));
+    EXPECT_TRUE(files.WriteProfileStrings("Button2", {{"InsertText", "y"}}, path));
     EXPECT_EQ(
         ReadFile(path),
         "; Keystrip\r\n\r\n[Keystrip]\r\nTitle = Bar ; not a comment\r\n\r\n"
@@ -51,12 +51,12 @@ TEST_F(PosixFileServiceTest, WritesReplaceAddAndKeepEveryOtherByte) {
 TEST_F(PosixFileServiceTest, AWriteCreatesAMissingFileButNoFolder) {
     const mode_t oldMask = ::umask(022);
     const std::string path = folder / "new.ini";
-    EXPECT_TRUE(files.WriteProfileString("TKeystripMainForm", "Flags", "0", path));
+    EXPECT_TRUE(files.WriteProfileStrings("TKeystripMainForm", {{"Flags", "0"}}, path));
     ::umask(oldMask);
     EXPECT_EQ(ReadFile(path), "[TKeystripMainForm]\nFlags=0\n");
     EXPECT_EQ(ModeOf(path), 0644u);
-    EXPECT_FALSE(files.WriteProfileString("S", "k", "v", folder / "missing/new.ini"));
-    EXPECT_FALSE(files.WriteProfileString("S", "k", "v", folder.Path()));
+    EXPECT_FALSE(files.WriteProfileStrings("S", {{"k", "v"}}, folder / "missing/new.ini"));
+    EXPECT_FALSE(files.WriteProfileStrings("S", {{"k", "v"}}, folder.Path()));
 }
 
 TEST_F(PosixFileServiceTest, AWriteThroughALinkUpdatesTheFileItNames) {
@@ -64,7 +64,7 @@ TEST_F(PosixFileServiceTest, AWriteThroughALinkUpdatesTheFileItNames) {
     const std::string target = folder / "real/bar.ini", link = folder / "bar.ini";
     WriteFile(target, "[A]\nx=1\n");
     ASSERT_EQ(::symlink("real/bar.ini", link.c_str()), 0);
-    EXPECT_TRUE(files.WriteProfileString("A", "x", "2", link));
+    EXPECT_TRUE(files.WriteProfileStrings("A", {{"x", "2"}}, link));
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -110,7 +110,7 @@ TEST_F(PosixFileServiceTest, EveryReadSeesTheFileAsItIsNow) {
     ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
     EXPECT_EQ(read(), "new");
     // The service's own write.
-    EXPECT_TRUE(files.WriteProfileString("Keystrip", "Title", "written", path));
+    EXPECT_TRUE(files.WriteProfileStrings("Keystrip", {{"Title", "written"}}, path));
     EXPECT_EQ(read(), "written");
     // Other files, and a file gone.
     WriteFile(other, "[Keystrip]\nTitle=other\n");
@@ -161,7 +161,7 @@ TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / (std::string(c.name) + ".ini");
         if (!c.contents.empty()) WriteFile(path, c.contents);
-        EXPECT_TRUE(files.WriteProfileString("B\xe4r", "Caption", "caf\xe9 \x80", path));
+        EXPECT_TRUE(files.WriteProfileStrings("B\xe4r", {{"Caption", "caf\xe9 \x80"}}, path));
         EXPECT_EQ(ReadFile(path), c.expected);
         EXPECT_EQ(files.ReadProfileString("B\xe4r", "Caption", "", path), "caf\xe9 \x80");
     }
@@ -179,7 +179,7 @@ TEST_F(PosixFileServiceTest, ReadsCutValuesAndGiveTheDefaultForWhatCannotBeRead)
     const std::string fifo = folder / "fifo.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", fifo), "def");
-    EXPECT_FALSE(files.WriteProfileString("Keystrip", "Title", "x", fifo));
+    EXPECT_FALSE(files.WriteProfileStrings("Keystrip", {{"Title", "x"}}, fifo));
 }
 
 TEST_F(PosixFileServiceTest, FileExistsForFilesButNotFolders) {
