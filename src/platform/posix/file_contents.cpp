@@ -1,6 +1,8 @@
 #include "platform/posix/file_contents.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace keystrip::posix {
 namespace {
@@ -59,21 +62,57 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates a new file beside path, named after it and hidden; -1 on failure.
-int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
+// Temporary files are named ".<name>.<pid>.<n>.tmp" beside the file they replace,
+// so that one left by a bar that was killed can be told from one in use.
+std::string TemporaryPrefix(const std::string& base) { return "." + base + "."; }
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// The process that made a temporary file of that name; 0 when the name is no such file's.
+pid_t TemporaryOwner(std::string_view name, const std::string& prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) return 0;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos) return 0;
+    pid_t pid = 0;
+    for (char c : name.substr(0, dot)) {
+        if (c < '0' || c > '9' || pid > 10000000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : name.substr(dot + 1))
+        if (c < '0' || c > '9') return 0;
+    return pid;
+}
+
+// Removes the temporary files beside path that processes no longer running left behind.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const std::string prefix = TemporaryPrefix(base);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, prefix);
+        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    RemoveStaleTemporaries(folder, base);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath =
-            folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        // 0666 lets the umask and the folder's default permissions decide for a new file.
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempPath = folder + TemporaryPrefix(base) + std::to_string(::getpid()) + "." +
+                   std::to_string(counter++) + std::string(kTemporarySuffix);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
+
+namespace {
 
 void SyncFolder(const std::string& path) {
     int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -119,48 +158,102 @@ std::optional<std::string> ReadFileContents(const std::string& path, FileIdentit
     }
 }
 
-bool RewriteFile(const std::string& path, const std::function<std::string(std::string_view)>& edit) {
-    std::optional<std::string> target = ResolveLinks(path);
-    if (!target) return false;
-    struct stat st;
-    bool exists = ::stat(target->c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return false;
-    std::string current;
-    if (exists) {
-        // A file without any write permission is read-only even to the administrator,
-        // as the read-only attribute is on Windows.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return false;
-        if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
-        std::optional<std::string> contents = ReadFileContents(*target);
-        if (!contents) return false;
-        current = std::move(*contents);
-    }
-    std::string updated = edit(current);
-    if (exists && updated == current) return true;
+namespace {
 
+// How often a rewrite starts again because another program changed the file meanwhile.
+constexpr int kRewriteAttempts = 8;
+
+enum class Outcome { Done, Failed, Changed };
+
+// True while the file is still exactly what was read (or still missing, when nothing was).
+bool Unchanged(const std::string& path, const std::optional<FileIdentity>& identity,
+               const std::string& content) {
+    if (!identity) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+    }
+    FileIdentity now;
+    std::optional<std::string> again = ReadFileContents(path, &now);
+    return again && now == *identity && *again == content;
+}
+
+// Writes a file with other names (hard links) in place, so that it stays one file under all of them.
+Outcome RewriteInPlace(const std::string& path, std::string_view updated, const FileIdentity& identity,
+                       const std::string& current) {
+    if (!Unchanged(path, identity, current)) return Outcome::Changed;
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0) return Outcome::Failed;
+    bool written =
+        WriteAll(fd.get(), updated) && ::ftruncate(fd.get(), static_cast<off_t>(updated.size())) == 0;
+    written = written && ::fsync(fd.get()) == 0;
+    return fd.Close() && written ? Outcome::Done : Outcome::Failed;
+}
+
+// Writes the new content beside the file and renames it over the file, so that
+// readers see the old or the new content and never a part.
+Outcome RewriteByRename(const std::string& path, std::string_view updated, const struct stat* st,
+                        const std::optional<FileIdentity>& identity, const std::string& current) {
     std::string tempPath;
-    Descriptor fd(CreateTemporaryBeside(*target, tempPath));
-    if (fd.get() < 0) return false;
+    // The temporary file never allows more than the file it replaces, not even for a moment.
+    Descriptor fd(CreateTemporaryBeside(path, st != nullptr ? (st->st_mode & 0777) : 0666, tempPath));
+    if (fd.get() < 0) return Outcome::Failed;
     bool written = WriteAll(fd.get(), updated);
-    if (written && exists) {
-        written = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
+    if (written && st != nullptr) {
+        written = ::fchmod(fd.get(), st->st_mode & 07777) == 0;
         // The replacement must not take another user's file over: when it cannot be
         // given back to its owner, the write fails. A group that cannot be kept is
         // no reason to fail.
-        if (written && st.st_uid != ::geteuid()) written = ::fchown(fd.get(), st.st_uid, st.st_gid) == 0;
-        if (written && st.st_gid != ::getegid()) {
-            int ignored = ::fchown(fd.get(), static_cast<uid_t>(-1), st.st_gid);
+        if (written && st->st_uid != ::geteuid()) written = ::fchown(fd.get(), st->st_uid, st->st_gid) == 0;
+        if (written && st->st_gid != ::getegid()) {
+            int ignored = ::fchown(fd.get(), static_cast<uid_t>(-1), st->st_gid);
             static_cast<void>(ignored);
         }
     }
     written = written && ::fsync(fd.get()) == 0;
     written = fd.Close() && written;
-    if (!written || ::rename(tempPath.c_str(), target->c_str()) != 0) {
+    // Another program may have written the file since it was read: its change
+    // must not be lost, so the values are applied again to what it wrote.
+    Outcome outcome = written ? Outcome::Done : Outcome::Failed;
+    if (written && !Unchanged(path, identity, current)) outcome = Outcome::Changed;
+    if (outcome != Outcome::Done || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         ::unlink(tempPath.c_str());
-        return false;
+        return outcome == Outcome::Done ? Outcome::Failed : outcome;
     }
-    SyncFolder(*target);
-    return true;
+    SyncFolder(path);
+    return Outcome::Done;
+}
+
+}  // namespace
+
+bool RewriteFile(const std::string& path, const std::function<std::string(std::string_view)>& edit) {
+    std::optional<std::string> target = ResolveLinks(path);
+    if (!target) return false;
+    for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
+        struct stat st;
+        bool exists = ::stat(target->c_str(), &st) == 0;
+        if (!exists && errno != ENOENT) return false;
+        std::string current;
+        std::optional<FileIdentity> identity;
+        if (exists) {
+            // A file without any write permission is read-only even to the administrator,
+            // as the read-only attribute is on Windows.
+            if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return false;
+            if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
+            FileIdentity read;
+            std::optional<std::string> contents = ReadFileContents(*target, &read);
+            if (!contents) return false;
+            current = std::move(*contents);
+            identity = read;
+        }
+        const std::string updated = edit(current);
+        if (exists && updated == current) return true;
+        const Outcome outcome =
+            exists && st.st_nlink > 1
+                ? RewriteInPlace(*target, updated, *identity, current)
+                : RewriteByRename(*target, updated, exists ? &st : nullptr, identity, current);
+        if (outcome != Outcome::Changed) return outcome == Outcome::Done;
+    }
+    return false;
 }
 
 }  // namespace keystrip::posix
