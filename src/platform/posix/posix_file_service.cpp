@@ -12,6 +12,7 @@
 #include "platform/posix/file_contents.h"
 #include "platform/profile/profile_text.h"
 #include "text/cp1252.h"
+#include "text/utf16.h"
 
 namespace keystrip::posix {
 namespace {
@@ -93,18 +94,22 @@ EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& sect
 bool PosixFileService::WriteProfileStrings(const std::string& section,
                                            const std::vector<ProfileValue>& values, const std::string& path) {
     profiles_.Forget();
+    auto applyUtf8 = [&](std::string text) {
+        for (const ProfileValue& v : values)
+            text = profile::WithValue(text, cp1252::ToUtf8(section), cp1252::ToUtf8(v.key),
+                                      cp1252::ToUtf8(v.value));
+        return text;
+    };
     return RewriteFile(path, [&](std::string_view current) {
+        if (std::optional<utf16::ByteOrder> order = utf16::ByteOrderOf(current))
+            return utf16::FromUtf8(applyUtf8(utf16::ToUtf8(current, *order)), *order);
         std::string text(current);
         if (!cp1252::IsValidUtf8(current)) {
             for (const ProfileValue& v : values) text = profile::WithValue(text, section, v.key, v.value);
             return text;
         }
         const std::size_t bom = ByteOrderMarkLength(current);
-        text.erase(0, bom);
-        for (const ProfileValue& v : values)
-            text = profile::WithValue(text, cp1252::ToUtf8(section), cp1252::ToUtf8(v.key),
-                                      cp1252::ToUtf8(v.value));
-        return std::string(current.substr(0, bom)) + text;
+        return std::string(current.substr(0, bom)) + applyUtf8(text.substr(bom));
     });
 }
 

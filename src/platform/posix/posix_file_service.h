@@ -8,11 +8,13 @@
 
 namespace keystrip::posix {
 
-// Configuration files may be written in UTF-8 or in code page 1252. A file that
-// is well-formed UTF-8 is read as such (a leading byte order mark is skipped) and
-// its values are handed to the core in 1252, "?" standing for characters 1252
-// lacks; any other file is taken as 1252 bytes. A write keeps the file's
-// encoding: UTF-8 unless the file already holds bytes that are not UTF-8.
+// Configuration files may be written in UTF-16 with a byte order mark (as
+// Windows editors save "Unicode"), in UTF-8 or in code page 1252. A UTF-16 file
+// and a file that is well-formed UTF-8 are read as such (a leading byte order
+// mark is skipped) and their values are handed to the core in 1252, "?"
+// standing for characters 1252 lacks (read as written, they stay UTF-8); any
+// other file is taken as 1252 bytes. A write keeps the file's encoding: UTF-16
+// in its byte order, else UTF-8 unless the file already holds bytes that are not UTF-8.
 class PosixFileService final : public FileService {
 public:
     PathStyle Style() override;

@@ -3,36 +3,35 @@
 #include <string_view>
 
 #include "text/cp1252.h"
+#include "text/utf16.h"
 
 namespace keystrip::posix {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
-// The file's text without the byte order mark of a UTF-8 file.
-std::string_view Utf8Text(std::string_view bytes) {
-    return bytes.starts_with(kByteOrderMark) ? bytes.substr(kByteOrderMark.size()) : bytes;
-}
-
 }  // namespace
 
-ParsedProfile::ParsedProfile(std::string bytes)
-    : bytes_(std::move(bytes)),
-      encoding_(cp1252::IsValidUtf8(bytes_) ? TextEncoding::Utf8 : TextEncoding::CodePage) {}
+ParsedProfile::ParsedProfile(std::string bytes) : encoding_(TextEncoding::Utf8) {
+    if (std::optional<utf16::ByteOrder> order = utf16::ByteOrderOf(bytes)) {
+        text_ = utf16::ToUtf8(bytes, *order);
+    } else if (cp1252::IsValidUtf8(bytes)) {
+        text_ = std::move(bytes);
+        if (std::string_view(text_).starts_with(kByteOrderMark)) text_.erase(0, kByteOrderMark.size());
+    } else {
+        text_ = std::move(bytes);
+        encoding_ = TextEncoding::CodePage;
+    }
+}
 
 std::optional<std::string> ParsedProfile::FindInCodePage(const std::string& section, const std::string& key) {
-    if (!codePage_) {
-        if (encoding_ == TextEncoding::Utf8)
-            codePage_.emplace(cp1252::FromUtf8(Utf8Text(bytes_)));
-        else
-            codePage_.emplace(bytes_);
-    }
+    if (!codePage_) codePage_.emplace(encoding_ == TextEncoding::Utf8 ? cp1252::FromUtf8(text_) : text_);
     return codePage_->Find(section, key);
 }
 
 std::optional<std::string> ParsedProfile::FindAsWritten(const std::string& section, const std::string& key) {
     if (encoding_ != TextEncoding::Utf8) return FindInCodePage(section, key);
-    if (!asWritten_) asWritten_.emplace(std::string(Utf8Text(bytes_)));
+    if (!asWritten_) asWritten_.emplace(text_);
     return asWritten_->Find(cp1252::ToUtf8(section), cp1252::ToUtf8(key));
 }
 

@@ -13,7 +13,9 @@
 
 namespace keystrip::posix {
 
-// One state of a file, parsed in the two ways the file service reads it.
+// One state of a file, parsed in the two ways the file service reads it. A file
+// is UTF-16 when it begins with a UTF-16 byte order mark, else UTF-8 when it is
+// well-formed UTF-8, else code page 1252.
 class ParsedProfile {
 public:
     explicit ParsedProfile(std::string bytes);
@@ -25,7 +27,8 @@ public:
     TextEncoding Encoding() const { return encoding_; }
 
 private:
-    std::string bytes_;
+    // UTF-8 without a byte order mark (UTF-16 files converted), or code page 1252.
+    std::string text_;
     TextEncoding encoding_;
     // Each made when first needed.
     std::optional<profile::ProfileIndex> codePage_;

@@ -146,6 +146,32 @@ TEST_F(PosixFileServiceTest, ReadsAsWrittenWithTheFilesEncoding) {
     EXPECT_EQ(missing.text, "d");
 }
 
+// A UTF-16 file's bytes: its byte order mark, then each unit in that byte order.
+std::string Utf16File(const std::u16string& text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : u"\ufeff" + text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(PosixFileServiceTest, ReadsAndWritesUtf16FilesInTheirByteOrder) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const std::string path = folder / "utf16.ini";
+        WriteFile(path,
+                  Utf16File(u"[B\u00e4r]\r\nCaption=caf\u00e9 \u20ac \u0142 \U0001F600\r\n", bigEndian));
+        EXPECT_EQ(files.ReadProfileString("B\xe4r", "Caption", "", path), "caf\xe9 \x80 ? ?");
+        const EncodedText written = files.ReadProfileStringAsWritten("B\xe4r", "Caption", "", path);
+        EXPECT_EQ(written.text, "caf\xc3\xa9 \xe2\x82\xac \xc5\x82 \xf0\x9f\x98\x80");
+        EXPECT_EQ(written.encoding, TextEncoding::Utf8);
+        EXPECT_TRUE(files.WriteProfileStrings("B\xe4r", {{"Hint", "\xe9"}, {"Caption", "x"}}, path));
+        EXPECT_EQ(ReadFile(path), Utf16File(u"[B\u00e4r]\r\nCaption=x\r\nHint=\u00e9\r\n", bigEndian));
+    }
+}
+
 TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
     struct Case {
         const char* name;
