@@ -4,6 +4,7 @@
 
 #include "app/config_file.h"
 #include "app/startup.h"
+#include "locale_text.h"
 #include "subcommand.h"
 #include "target/button_sequence.h"
 #include "tool_platform.h"
@@ -19,18 +20,24 @@ void PrintError(const std::string& message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-// One "key=value" line; values are printed byte for byte as read.
+// One "key=value" line, the value byte for byte.
 void PrintValue(const char* key, const std::string& value) { Print(std::string(key) + "=" + value + "\n"); }
 
 void PrintValue(const char* key, std::int64_t value) { PrintValue(key, std::to_string(value)); }
 
+// A value read from the configuration, in the locale's encoding; a button text
+// read as UTF-8 is already in it.
+void PrintText(const char* key, const std::string& value, TextEncoding encoding = TextEncoding::CodePage) {
+    PrintValue(key, encoding == TextEncoding::CodePage ? ToLocale(value) : value);
+}
+
 void PrintSettings(const TIniFile& config, const BarCatalogue& catalogue) {
     Print("[Keystrip]\n");
     PrintValue("Path", config.FileName());
-    PrintValue("Title", AppTitle);
+    PrintText("Title", AppTitle);
     PrintValue("ShowHints", catalogue.ShowHints);
     PrintValue("CutAndPaste", catalogue.CutAndPaste);
-    PrintValue("Destination", catalogue.Destination);
+    PrintText("Destination", catalogue.Destination);
     PrintValue("Sleep", catalogue.Sleep);
     PrintValue("StayOnTop", catalogue.StayOnTop);
     PrintValue("TaskbarButton", catalogue.TaskbarButton);
@@ -41,18 +48,21 @@ void PrintSettings(const TIniFile& config, const BarCatalogue& catalogue) {
 
 void PrintButton(std::size_t number, const ButtonDescription& button, bool cutAndPaste) {
     Print("[Button" + std::to_string(number) + "]\n");
-    PrintValue("Caption", button.Caption);
-    PrintValue("Font", FontSpecOf(button.Font));
-    PrintValue("Hint", button.Hint);
-    PrintValue("InsertText", button.InsertText);
-    PrintValue("Destination", button.Destination);
+    PrintText("Caption", button.Caption, button.Encoding);
+    PrintText("Font", FontSpecOf(button.Font));
+    PrintText("Hint", button.Hint, button.Encoding);
+    PrintText("InsertText", button.InsertText, button.Encoding);
+    PrintText("Destination", button.Destination);
     // What a click hands to the driver once its destination window is in front.
-    PrintValue("Sequence", ComposeSequence({button.InsertText, button.Destination}, cutAndPaste));
+    PrintText("Sequence", ComposeSequence({button.InsertText, button.Destination}, cutAndPaste),
+              button.Encoding);
 }
 
 int RunConfig(const std::vector<std::string>& args) {
     ParsedArguments parsed;
     if (!ParseArguments(args, {}, {}, parsed) || parsed.operands.size() != 1) return kUsageExit;
+    // A file name, like the path printed from it, stays in the file system's own bytes,
+    // so that the search finds the file the bar finds.
     const std::string& name = parsed.operands[0];
     InstallToolPlatform();
     const std::unique_ptr<TIniFile> config = LocateConfigFile(name);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/font_spec.h"
+#include "locale_text.h"
 #include "subcommand.h"
 
 namespace keystrip::check {
@@ -12,9 +13,9 @@ int RunFont(const std::vector<std::string>& args) {
     if (!ParseArguments(args, {}, {"--base"}, parsed) || parsed.operands.size() != 1) return kUsageExit;
     TFont font;
     if (auto base = parsed.options.find("--base"); base != parsed.options.end())
-        ApplyFontKeyValue(base->second, font);
-    ApplyFontKeyValue(parsed.operands[0], font);
-    const std::string line = FontSpecOf(font) + "\n";
+        ApplyFontKeyValue(FromLocale(base->second), font);
+    ApplyFontKeyValue(FromLocale(parsed.operands[0]), font);
+    const std::string line = ToLocale(FontSpecOf(font)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }

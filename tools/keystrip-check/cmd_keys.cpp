@@ -7,6 +7,7 @@
 #include <string>
 
 #include "keys/push_keys.h"
+#include "locale_text.h"
 #include "subcommand.h"
 #include "text/cp1252.h"
 #include "tool_platform.h"
@@ -47,16 +48,22 @@ int RunKeys(const std::vector<std::string>& args) {
     std::int32_t delay = 0;
     if (auto option = parsed.options.find("--delay"); option != parsed.options.end())
         if (!ParseDelay(option->second, delay)) return kUsageExit;
-    const std::string sequence = parsed.operands[0] == "-" ? ReadStandardInput() : parsed.operands[0];
+    const bool asWritten = parsed.options.count("--as-written") != 0;
+    std::string sequence = parsed.operands[0] == "-" ? ReadStandardInput() : parsed.operands[0];
+    // Typed as written, the sequence is taken as it stands, in its own encoding.
+    const TextEncoding encoding = asWritten ? EncodingOf(sequence) : TextEncoding::CodePage;
+    if (!asWritten) sequence = FromLocale(sequence);
 
     recording::RecordingPlatform& platform = InstallToolPlatform();
     platform.clipboardBusy = parsed.options.count("--clipboard-busy") != 0;
     KeyDelay = delay;
-    if (parsed.options.count("--as-written") != 0)
-        PushKeysAsWritten(sequence.c_str(), EncodingOf(sequence));
+    if (asWritten)
+        PushKeysAsWritten(sequence.c_str(), encoding);
     else
         PushKeys(sequence.c_str());
-    const std::string& trace = platform.Trace();
+    // Only the command text of a "run" line is not ASCII; it is in the sequence's encoding.
+    const std::string trace =
+        encoding == TextEncoding::CodePage ? ToLocale(platform.Trace()) : platform.Trace();
     std::fwrite(trace.data(), 1, trace.size(), stdout);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "locale_text.h"
 #include "subcommand.h"
 #include "target/regexp.h"
 #include "tool_platform.h"
@@ -17,7 +18,7 @@ std::vector<std::string> ReadInputLines() {
     bool open = false;  // a line has begun that no newline has ended yet
     for (int c; (c = std::fgetc(stdin)) != EOF;) {
         if (c == '\n') {
-            lines.push_back(line);
+            lines.push_back(FromLocale(line));
             line.clear();
             open = false;
         } else {
@@ -25,7 +26,7 @@ std::vector<std::string> ReadInputLines() {
             open = true;
         }
     }
-    if (open) lines.push_back(line);
+    if (open) lines.push_back(FromLocale(line));
     return lines;
 }
 
@@ -38,15 +39,17 @@ int RunMatch(const std::vector<std::string>& args) {
     ParsedArguments parsed;
     if (!ParseArguments(args, {}, {}, parsed) || parsed.operands.empty()) return kUsageExit;
     InstallToolPlatform();  // the code page's lead bytes come from it
-    const TRegexp regexp(parsed.operands[0]);
+    const TRegexp regexp(FromLocale(parsed.operands[0]));
     if (!regexp.Compiled()) {
         std::fputs("pattern does not compile\n", stderr);
         return 2;
     }
-    const std::vector<std::string> texts =
-        parsed.operands.size() > 1
-            ? std::vector<std::string>(parsed.operands.begin() + 1, parsed.operands.end())
-            : ReadInputLines();
+    std::vector<std::string> texts;
+    if (parsed.operands.size() == 1)
+        texts = ReadInputLines();
+    else
+        for (auto text = parsed.operands.begin() + 1; text != parsed.operands.end(); ++text)
+            texts.push_back(FromLocale(*text));
     for (const std::string& text : texts) {
         const auto position = regexp.Search(text);
         PrintLine(position ? "match at " + std::to_string(*position) : "no match");
