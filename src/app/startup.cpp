@@ -8,8 +8,6 @@
 namespace keystrip {
 namespace {
 
-// The main form's window class, under which a running bar is found.
-
 constexpr int kExitNormal = 0;
 constexpr int kExitRunningBarClosed = 1;
 constexpr int kExitConfigNotFound = 2;
@@ -64,34 +62,6 @@ int KeystripMain(const std::vector<std::string>& arguments) {
         ThePlatform().dialogs->ShowException(AppTitle, error.what());
     }
     return kExitNormal;
-}
-
-std::vector<std::string> SplitCommandLineArguments(const std::string& commandLine) {
-    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < commandLine.size()) {
-        if (isBlank(commandLine[i])) {
-            ++i;
-            continue;
-        }
-        std::string word;
-        while (i < commandLine.size() && !isBlank(commandLine[i])) {
-            if (commandLine[i] != '"') {
-                word += commandLine[i++];
-                continue;
-            }
-            // A quoted run keeps its blanks and loses its quotes; it may run to the end.
-            const std::size_t close = commandLine.find('"', i + 1);
-            const std::size_t end = close == std::string::npos ? commandLine.size() : close;
-            word.append(commandLine, i + 1, end - i - 1);
-            i = close == std::string::npos ? end : end + 1;
-        }
-        // A word of quotes alone is no argument.
-        if (!word.empty()) words.push_back(std::move(word));
-    }
-    if (!words.empty()) words.erase(words.begin());  // the program name
-    return words;
 }
 
 }  // namespace keystrip

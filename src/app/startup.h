@@ -20,8 +20,4 @@ void ReadAppTitle(const TIniFile& config);
 // The message for a configuration that cannot be found, naming it as typed.
 std::string ConfigNotFoundMessage(const std::string& name);
 
-// The arguments after the program name in a Windows command line: split at
-// blanks and control characters; a double-quoted run keeps its blanks and loses its quotes.
-std::vector<std::string> SplitCommandLineArguments(const std::string& commandLine);
-
 }  // namespace keystrip

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/startup.h"
+#include "platform/command_line.h"
 #include "platform/x11/x11_display.h"
 
 extern char** environ;
@@ -54,8 +54,7 @@ void X11System::EmptyClipboard() {
 void X11System::CloseClipboard() {}
 
 bool X11System::LaunchCommand(const std::string& commandLine) {
-    // The core's splitter skips the program name, so a placeholder goes first.
-    std::vector<std::string> words = SplitCommandLineArguments("launch " + commandLine);
+    std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty()) return false;
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -6,6 +6,7 @@
 
 #include "app/config_file.h"
 #include "app/keystrip_error.h"
+#include "platform/command_line.h"
 #include "platform/recording/recording_platform.h"
 
 namespace keystrip {
@@ -186,34 +187,6 @@ TEST_F(StartupTest, OtherExceptionsAreNotCaught) {
     platform.files[".\\bar.ini"] = kOneButton;
     platform.UserDoes([] { throw std::logic_error("not ours"); });
     EXPECT_THROW(KeystripMain({"bar"}), std::logic_error);
-}
-
-TEST(SplitCommandLineArguments, FollowsTheWindowsRules) {
-    using Words = std::vector<std::string>;
-    struct Case {
-        const char* commandLine;
-        Words arguments;
-    } cases[] = {
-        {"", {}},
-        {"keystrip.exe", {}},
-        {"keystrip.exe bar", {"bar"}},
-        {"  keystrip.exe\t bar   more  ", {"bar", "more"}},
-        {"keystrip.exe\x01"
-         "bar\x1f"
-         "x",
-         {"bar", "x"}},
-        {"\"C:\\Program Files\\keystrip.exe\" bar", {"bar"}},
-        {"keystrip \"C:\\My Bars\\bar\"", {"C:\\My Bars\\bar"}},
-        {"keystrip C:\\My\" Bars\"\\bar", {"C:\\My Bars\\bar"}},
-        {"keystrip \"a\tb\"c \"\"", {"a\tbc"}},
-        {"keystrip \"\" bar", {"bar"}},
-        {"keystrip \"unterminated run", {"unterminated run"}},
-        {"keystrip \xe4\xff", {"\xe4\xff"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.commandLine);
-        EXPECT_EQ(SplitCommandLineArguments(c.commandLine), c.arguments);
-    }
 }
 
 }  // namespace
