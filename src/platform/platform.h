@@ -227,42 +227,51 @@ struct BarFont {
     std::uint32_t color = 0x80000008;
 };
 
-// The form's events, carried to the core. The core catches and shows its own
-// exceptions: none of these throws into the backend.
-class BarEvents {
+// What happens to the bar's form, reported by the backend as it happens. The
+// core orders the form's life around these reports (its creation, showing,
+// closing and destruction, and the guard that shows an exception); none of them
+// throws into the backend.
+class BarWindowSink {
 public:
-    virtual ~BarEvents() = default;
-    // The form exists (hidden, at its designed bounds); build it.
-    virtual void OnCreate() = 0;
-    // The form is about to become visible for the first time.
-    virtual void OnShow() = 0;
-    // The form is closing (it always may); runs before OnClose.
-    virtual void OnCloseQuery() = 0;
-    virtual void OnClose() = 0;
-    // The form is being destroyed, after its message loop has ended.
-    virtual void OnDestroy() = 0;
-    // The form's size was set or changed, including at its first show; may also
-    // come while the form is created, before OnCreate.
-    virtual void OnResize() = 0;
-    // The user clicked the button created with that tag.
-    virtual void OnButtonClick(int tag) = 0;
+    virtual ~BarWindowSink() = default;
+    // The form was asked to close: by its user, by another program (a close
+    // request, as WindowService::RequestClose makes one), or by PostClose.
+    virtual void CloseRequested() = 0;
+    // The form's outer size was set or changed, whenever that happens: also while
+    // CreateForm runs, where the window system sets the size and says so (Windows does).
+    virtual void Resized() = 0;
+    // The user clicked the button added with that tag.
+    virtual void ButtonClicked(int tag) = 0;
 };
 
-// The bar's main form as the core drives it. Every operation but
-// SetApplicationTitle and RunApplication is for use from inside the events.
+// The bar's main form: the primitives of its life, which the core calls in
+// order, and the operations on the form while it exists.
 class BarWindowService {
 public:
     virtual ~BarWindowService() = default;
 
-    // Runs the application: creates the form, a tool window with a sizing frame,
-    // window class "TKeystripMainForm", caption "Keystrip", hidden at 120,159
-    // with an outer size of 164 by 235, and calls events.OnCreate. Unless the form
-    // was closed meanwhile, calls OnShow, shows the form (OnResize) and processes
-    // messages until the form is closed (OnCloseQuery, OnClose). Then OnDestroy,
-    // the form is destroyed, and the call returns.
-    virtual void RunApplication(BarEvents& events) = 0;
-    // The application's title (as on its taskbar entry); also before RunApplication.
+    // The application's title (as on its taskbar entry); also before the form exists.
     virtual void SetApplicationTitle(const std::string& title) = 0;
+
+    // Creates the form, hidden: a tool window with a sizing frame, window class
+    // kMainFormClassName, caption "Keystrip", at kDesignedFormRect. The backend
+    // reports to sink from now until DestroyForm. False, with nothing created,
+    // when the window system cannot make it (no display).
+    virtual bool CreateForm(BarWindowSink& sink) = 0;
+    // Shows the form, and the application's taskbar entry unless it was hidden.
+    virtual void ShowForm() = 0;
+    // Processes the window system's messages, reporting what happens to the form,
+    // until StopMessageLoop is called from inside a report.
+    virtual void RunMessageLoop() = 0;
+    virtual void StopMessageLoop() = 0;
+    // Asks the form to close: CloseRequested is reported once the current report
+    // has returned, when the message loop runs.
+    virtual void PostClose() = 0;
+    // Destroys the form and its buttons; nothing is reported afterwards.
+    virtual void DestroyForm() = 0;
+
+    // The form while it exists.
+
     // The form's caption.
     virtual void SetCaption(const std::string& caption) = 0;
     // Buttons show their hints as tooltips only when on.
@@ -273,7 +282,8 @@ public:
     virtual void HideTaskbarEntry() = 0;
 
     // A flat push button on the form at 0,0, shown, with that caption drawn in
-    // that font and that hint; a click on it calls OnButtonClick(tag). Tags are unique.
+    // that font and that hint; a click on it is reported as ButtonClicked(tag).
+    // Tags are unique.
     virtual void AddButton(int tag, const std::string& caption, const BarFont& font,
                            const std::string& hint) = 0;
     // Position (client coordinates of the form) and size of a button.
@@ -289,7 +299,7 @@ public:
     // The form's outer width, frame and caption included.
     virtual int OuterWidth() = 0;
     virtual WindowPlacement GetPlacement() = 0;
-    // Moves and sizes the form to normalRect (OnResize when the size changes);
+    // Moves and sizes the form to normalRect (reported when the size changes);
     // shows it in showCommand's state unless that is kShowHidden.
     virtual void SetPlacement(const WindowPlacement& placement) = 0;
     virtual bool IsVisible() = 0;
@@ -297,9 +307,6 @@ public:
     virtual bool IsApplicationMinimized() = 0;
     // Redraws the form at once.
     virtual void Repaint() = 0;
-    // The form closes as when its user closes it, once the current event returns.
-    // From OnCreate: the form is never shown and no message is processed.
-    virtual void Close() = 0;
 
     virtual PixelSize ScreenSize() = 0;
     // Width and height of a sizing frame.

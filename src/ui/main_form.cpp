@@ -6,7 +6,6 @@
 #include "target/button_records.h"
 #include "ui/bar_catalogue.h"
 #include "ui/button_size.h"
-#include "ui/exception_display.h"
 #include "ui/grid_layout.h"
 
 namespace keystrip {
@@ -38,7 +37,7 @@ void TKeystripMainForm::FormCreate() {
     ButtonCount = static_cast<int>(catalogue.Buttons.size());
     if (ButtonCount == 0) {
         ThePlatform().dialogs->ShowMessageBox(AppTitle, kButtonCountMissingMessage);
-        Bar().Close();
+        life_.Close();
         return;
     }
     // Every value of one file has the file's encoding.
@@ -74,33 +73,27 @@ void TKeystripMainForm::FormClose() {
     ButtonCount = 0;
 }
 
-void TKeystripMainForm::OnCreate() {
-    ShowingExceptions([this] { FormCreate(); });
-}
+void TKeystripMainForm::OnCreate() { FormCreate(); }
 
 void TKeystripMainForm::OnShow() { FormPlacement1.FormShow(); }
 
 void TKeystripMainForm::OnCloseQuery() { FormPlacement1.FormCloseQuery(); }
 
-void TKeystripMainForm::OnClose() {
-    ShowingExceptions([this] { FormClose(); });
-}
+void TKeystripMainForm::OnClose() { FormClose(); }
 
 void TKeystripMainForm::OnDestroy() { FormPlacement1.FormDestroy(); }
 
-void TKeystripMainForm::OnResize() {
-    ShowingExceptions([this] { FormResize(); });
-}
+void TKeystripMainForm::OnResize() { FormResize(); }
 
 void TKeystripMainForm::OnButtonClick(int tag) {
     if (!built_ || tag < 0 || tag >= ButtonCount) return;
-    ShowingExceptions([tag] { ButtonClick(tag); });
+    ButtonClick(tag);
 }
 
 void RunMainForm() {
     Bar().SetApplicationTitle("Keystrip");
     TKeystripMainForm form;
-    Bar().RunApplication(form);
+    form.Run();
 }
 
 }  // namespace keystrip

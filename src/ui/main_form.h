@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "ui/form_lifecycle.h"
 #include "ui/form_placement.h"
 
 namespace keystrip {
@@ -11,10 +12,13 @@ namespace keystrip {
 extern int ButtonWidth;
 extern int ButtonHeight;
 
-// The main form's behaviour. The platform carries its events here; every
-// exception of a handler is shown with the exception display, and the bar goes on.
-class TKeystripMainForm final : public BarEvents {
+// The main form's behaviour. Its life (FormLifecycle) calls the handlers below;
+// every exception of a handler is shown with the exception display, and the bar goes on.
+class TKeystripMainForm final : public FormEvents {
 public:
+    // Creates the form, runs it until it is closed, and destroys it.
+    void Run() { life_.Run(); }
+
     // Reads the configuration, builds the buttons and gives them their common size.
     void FormCreate();
     // Lays the buttons out in rows that fill the form's width.
@@ -31,6 +35,7 @@ public:
     void OnButtonClick(int tag) override;
 
 private:
+    FormLifecycle life_{*this};
     TFormPlacement FormPlacement1;
     // Buttons exist from the end of FormCreate until FormClose.
     bool built_ = false;

@@ -177,8 +177,8 @@ WindowHandle RecordingPlatform::FindWindow(const std::string& windowClass, const
 void RecordingPlatform::RequestClose(WindowHandle window) {
     Record("close " + std::to_string(window));
     // The running bar handles the request before it returns, as a user's close.
-    if (window == kRecordedBarHandle && barEvents_) {
-        RunCloseEvents();
+    if (window == kRecordedBarHandle && sink_) {
+        sink_->CloseRequested();
         return;
     }
     windows.erase(std::remove_if(windows.begin(), windows.end(),
@@ -279,48 +279,71 @@ RecordedWindow* RecordingPlatform::BarWindow() {
     return nullptr;
 }
 
-void RecordingPlatform::RunApplication(BarEvents& events) {
+bool RecordingPlatform::CreateForm(BarWindowSink& sink) {
+    if (formCannotBeCreated) return false;
     bar = RecordedBar{};
     bar.exists = true;
     bar.caption = "Keystrip";
     bar.placement.minPosition = {-1, -1};
     bar.placement.maxPosition = {-1, -1};
     bar.placement.normalRect = kDesignedFormRect;
-    barEvents_ = &events;
-    closeRequested_ = false;
-    closed_ = false;
+    sink_ = &sink;
+    loopStopped_ = false;
+    closePosted_ = false;
+    userClosed_ = false;
     // Like any top-level window it is listed, hidden, in front of the others.
     windows.insert(windows.begin(),
                    RecordedWindow{kRecordedBarHandle, bar.caption, kMainFormClassName, false});
     Record("bar-create TKeystripMainForm Keystrip " + PlacementLine(bar.placement));
-    events.OnResize();
-    events.OnCreate();
-    if (!closeRequested_) {
-        events.OnShow();
-        bar.visible = true;
-        if (RecordedWindow* w = BarWindow()) w->visible = true;
-        Record("bar-show");
-        events.OnResize();
-        while (!closeRequested_) {
-            if (barInputs.empty()) {
-                Record("user close");
-                closeRequested_ = true;
-                break;
-            }
+    // As on Windows, creating the window sets its size, and that is reported.
+    sink.Resized();
+    return true;
+}
+
+void RecordingPlatform::ShowForm() {
+    bar.visible = true;
+    if (RecordedWindow* w = BarWindow()) w->visible = true;
+    Record("bar-show");
+}
+
+void RecordingPlatform::RunMessageLoop() {
+    loopStopped_ = false;
+    while (!loopStopped_) {
+        if (closePosted_) {
+            closePosted_ = false;
+            sink_->CloseRequested();
+        } else if (!barInputs.empty()) {
             BarInput input = std::move(barInputs.front());
             barInputs.pop_front();
             ApplyUserInput(input);
+        } else if (!userClosed_) {
+            userClosed_ = true;
+            Record("user close");
+            sink_->CloseRequested();
+        } else {
+            // A real loop would wait for ever.
+            Record("bar-loop-never-stopped");
+            return;
         }
     }
-    RunCloseEvents();
-    events.OnDestroy();
+}
+
+void RecordingPlatform::StopMessageLoop() { loopStopped_ = true; }
+
+void RecordingPlatform::PostClose() {
+    Record("bar-close");
+    closePosted_ = true;
+}
+
+void RecordingPlatform::DestroyForm() {
     Record("bar-destroy");
     windows.erase(std::remove_if(windows.begin(), windows.end(),
                                  [](const RecordedWindow& w) { return w.handle == kRecordedBarHandle; }),
                   windows.end());
     bar.exists = false;
     bar.visible = false;
-    barEvents_ = nullptr;
+    sink_ = nullptr;
+    closePosted_ = false;
 }
 
 void RecordingPlatform::ApplyUserInput(const BarInput& input) {
@@ -337,11 +360,11 @@ void RecordingPlatform::ApplyUserInput(const BarInput& input) {
             break;
         case BarInput::Kind::Click:
             Record("user click " + std::to_string(input.a));
-            if (bar.buttons.count(input.a) != 0) barEvents_->OnButtonClick(input.a);
+            if (bar.buttons.count(input.a) != 0) sink_->ButtonClicked(input.a);
             break;
         case BarInput::Kind::Close:
             Record("user close");
-            closeRequested_ = true;
+            sink_->CloseRequested();
             break;
         case BarInput::Kind::Call:
             input.call();
@@ -349,20 +372,12 @@ void RecordingPlatform::ApplyUserInput(const BarInput& input) {
     }
 }
 
-void RecordingPlatform::RunCloseEvents() {
-    closeRequested_ = true;
-    if (closed_) return;
-    closed_ = true;
-    barEvents_->OnCloseQuery();
-    barEvents_->OnClose();
-}
-
 void RecordingPlatform::ResizeBarTo(const PixelRect& rect) {
     const PixelRect old = bar.placement.normalRect;
     bar.placement.normalRect = rect;
     const bool sizeChanged =
         rect.right - rect.left != old.right - old.left || rect.bottom - rect.top != old.bottom - old.top;
-    if (sizeChanged && barEvents_) barEvents_->OnResize();
+    if (sizeChanged && sink_) sink_->Resized();
 }
 
 void RecordingPlatform::SetApplicationTitle(const std::string& title) {
@@ -450,11 +465,6 @@ bool RecordingPlatform::IsVisible() { return bar.visible; }
 bool RecordingPlatform::IsApplicationMinimized() { return applicationMinimized; }
 
 void RecordingPlatform::Repaint() { Record("bar-repaint"); }
-
-void RecordingPlatform::Close() {
-    Record("bar-close");
-    closeRequested_ = true;
-}
 
 PixelSize RecordingPlatform::ScreenSize() { return screenSize; }
 

@@ -99,11 +99,13 @@ public:
     int pixelsPerInch = 96;
     bool applicationMinimized = false;
     bool measureFails = false;
+    // The window system cannot make the form (as without a display).
+    bool formCannotBeCreated = false;
     std::string applicationTitle;
     RecordedBar bar;
     TextEncoding buttonTextEncoding = TextEncoding::CodePage;
-    // What the user does once the bar is shown, in order; when nothing is left
-    // the user closes the bar. Each input is recorded as a "user ..." line.
+    // What the user does while the message loop runs, in order; when nothing is
+    // left the user closes the bar. Each input is recorded as a "user ..." line.
     std::deque<BarInput> barInputs;
     void UserMovesBar(int left, int top);
     void UserSizesBar(int width, int height);
@@ -157,8 +159,13 @@ public:
     void ShowException(const std::string& caption, const std::string& message) override;
 
     // BarWindowService
-    void RunApplication(BarEvents& events) override;
     void SetApplicationTitle(const std::string& title) override;
+    bool CreateForm(BarWindowSink& sink) override;
+    void ShowForm() override;
+    void RunMessageLoop() override;
+    void StopMessageLoop() override;
+    void PostClose() override;
+    void DestroyForm() override;
     void SetCaption(const std::string& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
@@ -175,7 +182,6 @@ public:
     bool IsVisible() override;
     bool IsApplicationMinimized() override;
     void Repaint() override;
-    void Close() override;
     PixelSize ScreenSize() override;
     PixelSize SizingFrame() override;
     int PixelsPerInch() override;
@@ -185,11 +191,11 @@ private:
     RecordedWindow* BarWindow();
     void ApplyUserInput(const BarInput& input);
     void ResizeBarTo(const PixelRect& rect);
-    void RunCloseEvents();
 
-    BarEvents* barEvents_ = nullptr;
-    bool closeRequested_ = false;
-    bool closed_ = false;  // the close events have run
+    BarWindowSink* sink_ = nullptr;  // while the form exists
+    bool loopStopped_ = false;
+    bool closePosted_ = false;
+    bool userClosed_ = false;  // when nothing was left to do
 
     std::string trace_;
     std::uint16_t charKeys_[256];

@@ -36,15 +36,6 @@ void CreateApplicationWindow() {
 
 HWND ApplicationWindow() { return applicationWindow; }
 
-std::string ApplicationTitle() {
-    if (applicationWindow == nullptr) return "Keystrip";
-    const int length = GetWindowTextLengthA(applicationWindow);
-    std::string title(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(applicationWindow, title.data(), length + 1);
-    title.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return title;
-}
-
 void SetApplicationMainForm(HWND form) { mainForm = form; }
 
 }  // namespace keystrip::win32

@@ -5,16 +5,12 @@
 
 #include "platform/win32/windows_api.h"
 
-#include <string>
-
 namespace keystrip::win32 {
 
 // Creates the application window, titled "Keystrip", never shown yet.
 void CreateApplicationWindow();
 // The application window; null before it was created.
 HWND ApplicationWindow();
-// The application's title, the caption of its exception display.
-std::string ApplicationTitle();
 // The window that a close of the application window is passed on to.
 void SetApplicationMainForm(HWND form);
 

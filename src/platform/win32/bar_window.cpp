@@ -3,12 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/win32/application_window.h"
 #include "platform/win32/bar_fonts.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_services.h"
 
 namespace keystrip::win32 {
 namespace {
@@ -17,17 +15,6 @@ constexpr const char* kFormClass = kMainFormClassName;
 
 // One bar per process; the button subclass reaches it through this.
 Win32Bar* runningBar = nullptr;
-
-// The core shows its own exceptions; this only keeps one that slipped through
-// from unwinding across the window system.
-template <typename Event>
-void Deliver(Event event) {
-    try {
-        event();
-    } catch (const std::exception& error) {
-        Win32Dialogs().ShowException(ApplicationTitle(), error.what());
-    }
-}
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSA windowClass = {};
@@ -47,47 +34,34 @@ Win32Bar::~Win32Bar() {
         if (entry.second.font != nullptr) DeleteObject(entry.second.font);
 }
 
-void Win32Bar::RunApplication(BarEvents& events) {
+bool Win32Bar::CreateForm(BarWindowSink& sink) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     RegisterFormClass(instance, FormProc);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
     runningBar = this;
-    events_ = &events;
-    closed_ = false;
-    closeRequestedWhileCreating_ = false;
-    creating_ = true;
+    sink_ = &sink;
+    // Creation sends WM_SIZE with the designed size, which is reported.
     form_ = CreateWindowExA(
         WS_EX_TOOLWINDOW, kFormClass, "Keystrip", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
         kDesignedFormRect.left, kDesignedFormRect.top, kDesignedFormRect.right - kDesignedFormRect.left,
         kDesignedFormRect.bottom - kDesignedFormRect.top, ApplicationWindow(), nullptr, instance, this);
-    SetApplicationMainForm(form_);
-    Deliver([&] { events.OnCreate(); });
-    creating_ = false;
-
-    if (closeRequestedWhileCreating_) {
-        CloseForm();
-    } else {
-        Deliver([&] { events.OnShow(); });
-        ShowWindow(form_, SW_SHOW);
-        if (!taskbarHidden_ && ApplicationWindow() != nullptr)
-            ShowWindow(ApplicationWindow(), SW_SHOWNOACTIVATE);
-        Deliver([&] { events.OnResize(); });
-        MessageLoop();
+    if (form_ == nullptr) {
+        sink_ = nullptr;
+        runningBar = nullptr;
+        return false;
     }
-
-    Deliver([&] { events.OnDestroy(); });
-    SetApplicationMainForm(nullptr);
-    if (tooltip_ != nullptr) DestroyWindow(tooltip_);
-    tooltip_ = nullptr;
-    DestroyWindow(form_);
-    form_ = nullptr;
-    events_ = nullptr;
-    runningBar = nullptr;
+    SetApplicationMainForm(form_);
+    return true;
 }
 
-void Win32Bar::MessageLoop() {
+void Win32Bar::ShowForm() {
+    ShowWindow(form_, SW_SHOW);
+    if (!taskbarHidden_ && ApplicationWindow() != nullptr) ShowWindow(ApplicationWindow(), SW_SHOWNOACTIVATE);
+}
+
+void Win32Bar::RunMessageLoop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -95,12 +69,18 @@ void Win32Bar::MessageLoop() {
     }
 }
 
-void Win32Bar::CloseForm() {
-    if (closed_) return;
-    closed_ = true;
-    Deliver([&] { events_->OnCloseQuery(); });
-    Deliver([&] { events_->OnClose(); });
-    PostQuitMessage(0);
+void Win32Bar::StopMessageLoop() { PostQuitMessage(0); }
+
+void Win32Bar::PostClose() { PostMessageA(form_, WM_CLOSE, 0, 0); }
+
+void Win32Bar::DestroyForm() {
+    SetApplicationMainForm(nullptr);
+    if (tooltip_ != nullptr) DestroyWindow(tooltip_);
+    tooltip_ = nullptr;
+    sink_ = nullptr;
+    DestroyWindow(form_);
+    form_ = nullptr;
+    runningBar = nullptr;
 }
 
 LRESULT CALLBACK Win32Bar::FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,10 +96,10 @@ LRESULT CALLBACK Win32Bar::FormProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT Win32Bar::HandleFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
-            CloseForm();
+            if (sink_ != nullptr) sink_->CloseRequested();
             return 0;
         case WM_SIZE:
-            if (events_ != nullptr) Deliver([&] { events_->OnResize(); });
+            if (sink_ != nullptr) sink_->Resized();
             return 0;
         case WM_COMMAND: {
             const WORD code = HIWORD(wParam);
@@ -127,8 +107,7 @@ LRESULT Win32Bar::HandleFormMessage(HWND window, UINT message, WPARAM wParam, LP
             const HWND source = reinterpret_cast<HWND>(lParam);
             for (const auto& [tag, button] : buttons_) {
                 if (button.window != source) continue;
-                const int clicked = tag;
-                if (events_ != nullptr) Deliver([&] { events_->OnButtonClick(clicked); });
+                if (sink_ != nullptr) sink_->ButtonClicked(tag);
                 return 0;
             }
             break;
@@ -366,14 +345,6 @@ bool Win32Bar::IsApplicationMinimized() {
 
 void Win32Bar::Repaint() {
     RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-void Win32Bar::Close() {
-    if (creating_) {
-        closeRequestedWhileCreating_ = true;
-        return;
-    }
-    PostMessageA(form_, WM_CLOSE, 0, 0);
 }
 
 PixelSize Win32Bar::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

@@ -14,8 +14,13 @@ class Win32Bar final : public BarWindowService {
 public:
     ~Win32Bar() override;
 
-    void RunApplication(BarEvents& events) override;
     void SetApplicationTitle(const std::string& title) override;
+    bool CreateForm(BarWindowSink& sink) override;
+    void ShowForm() override;
+    void RunMessageLoop() override;
+    void StopMessageLoop() override;
+    void PostClose() override;
+    void DestroyForm() override;
     void SetCaption(const std::string& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
@@ -34,7 +39,6 @@ public:
     bool IsVisible() override;
     bool IsApplicationMinimized() override;
     void Repaint() override;
-    void Close() override;
 
     PixelSize ScreenSize() override;
     PixelSize SizingFrame() override;
@@ -53,16 +57,11 @@ private:
     LRESULT HandleFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void DrawButton(const DRAWITEMSTRUCT& item);
     Button* FindButton(HWND window);
-    void CloseForm();
-    void MessageLoop();
 
-    BarEvents* events_ = nullptr;
+    BarWindowSink* sink_ = nullptr;  // while the form exists
     HWND form_ = nullptr;
     HWND tooltip_ = nullptr;
     bool showHints_ = false;
-    bool creating_ = false;
-    bool closeRequestedWhileCreating_ = false;
-    bool closed_ = false;
     bool taskbarHidden_ = false;
     std::map<int, Button> buttons_;
     WNDPROC buttonClassProc_ = nullptr;

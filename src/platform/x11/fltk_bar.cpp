@@ -152,14 +152,15 @@ namespace {
 
 void ReleaseSpareKeys(void* keyboard) { static_cast<X11Keyboard*>(keyboard)->ReleaseSpareKeys(); }
 
+void PostedClose(void* bar) { static_cast<FltkBar*>(bar)->FormCloseRequested(); }
+
 }  // namespace
 
-void FltkBar::RunApplication(BarEvents& events) {
-    if (!UseFltk()) return;
-    events_ = &events;
-    closed_ = false;
-    closeRequested_ = false;
+bool FltkBar::CreateForm(BarWindowSink& sink) {
+    if (!UseFltk()) return false;
+    sink_ = &sink;
     extents_ = RequestedFrameExtents();
+    // FLTK constructs the window at its size without a resize: none is reported.
     form_ = new FormWindow(*this, outer_.left + extents_.left, outer_.top + extents_.top,
                            outer_.right - outer_.left - extents_.left - extents_.right,
                            outer_.bottom - outer_.top - extents_.top - extents_.bottom);
@@ -170,22 +171,24 @@ void FltkBar::RunApplication(BarEvents& events) {
     form_->size_range(1, 1);
     form_->end();
     SetApplicationTitle(applicationTitle_);
+    return true;
+}
 
-    creating_ = true;
-    events.OnCreate();
-    creating_ = false;
-    if (closeRequested_) {
-        CloseForm();
-    } else {
-        events.OnShow();
-        ShowForm();
-        events.OnResize();
-        while (!closed_) Fl::wait();
-    }
-    events.OnDestroy();
+void FltkBar::RunMessageLoop() {
+    looping_ = true;
+    while (looping_) Fl::wait();
+}
 
+void FltkBar::StopMessageLoop() { looping_ = false; }
+
+// After the current event returns, as a posted close message would be handled.
+void FltkBar::PostClose() { Fl::add_timeout(0.0, PostedClose, this); }
+
+void FltkBar::DestroyForm() {
+    Fl::remove_timeout(PostedClose, this);
     Fl::remove_timeout(ReleaseSpareKeys, &keyboard_);
     keyboard_.ReleaseSpareKeys();
+    sink_ = nullptr;
     for (auto& [tag, button] : buttons_) {
         form_->remove(button);
         delete button;
@@ -195,7 +198,6 @@ void FltkBar::RunApplication(BarEvents& events) {
     delete form_;
     form_ = nullptr;
     XSync(TheDisplay(), False);
-    events_ = nullptr;
 }
 
 bool FltkBar::Mapped() const {
@@ -363,16 +365,6 @@ void FltkBar::Repaint() {
     Fl::flush();
 }
 
-void FltkBar::Close() {
-    if (creating_) {
-        closeRequested_ = true;
-        return;
-    }
-    // After the current event returns, as a posted close message would be handled.
-    Fl::add_timeout(
-        0.0, [](void* bar) { static_cast<FltkBar*>(bar)->FormCloseRequested(); }, this);
-}
-
 PixelSize FltkBar::ScreenSize() {
     Display* display = TheDisplay();
     if (!display) return {};
@@ -407,26 +399,18 @@ int FltkBar::PixelsPerInch() {
 }
 
 void FltkBar::FormResized() {
-    if (events_) events_->OnResize();
+    if (sink_) sink_->Resized();
 }
 
 void FltkBar::FormCloseRequested() {
-    if (closed_ || !events_) return;
-    CloseForm();
-}
-
-void FltkBar::CloseForm() {
-    if (closed_) return;
-    closed_ = true;
-    events_->OnCloseQuery();
-    events_->OnClose();
+    if (sink_) sink_->CloseRequested();
 }
 
 void FltkBar::ButtonClicked(int tag) {
-    if (!events_) return;
+    if (!sink_) return;
     Fl::remove_timeout(ReleaseSpareKeys, &keyboard_);
     keyboard_.ForgetMap();
-    events_->OnButtonClick(tag);
+    sink_->ButtonClicked(tag);
     if (keyboard_.HoldsSpareKeys()) Fl::add_timeout(kSpareKeyRelease, ReleaseSpareKeys, &keyboard_);
 }
 

@@ -26,8 +26,13 @@ public:
     // The keyboard's spare keys are released once a click's typing has had time to arrive.
     explicit FltkBar(X11Keyboard& keyboard) : keyboard_(keyboard) {}
 
-    void RunApplication(BarEvents& events) override;
     void SetApplicationTitle(const std::string& title) override;
+    bool CreateForm(BarWindowSink& sink) override;
+    void ShowForm() override;
+    void RunMessageLoop() override;
+    void StopMessageLoop() override;
+    void PostClose() override;
+    void DestroyForm() override;
     void SetCaption(const std::string& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
@@ -44,12 +49,11 @@ public:
     bool IsVisible() override;
     bool IsApplicationMinimized() override;
     void Repaint() override;
-    void Close() override;
     PixelSize ScreenSize() override;
     PixelSize SizingFrame() override;
     int PixelsPerInch() override;
 
-    // From the form window.
+    // From the form's widgets.
     void FormResized();
     void FormCloseRequested();
     void ButtonClicked(int tag);
@@ -57,15 +61,13 @@ public:
 private:
     bool Mapped() const;
     FrameExtents Extents();
-    void ShowForm();
     void ApplyOuterRect();
     void SendState(const char* state, bool on);
-    void CloseForm();
     // A button's caption or hint as FLTK takes it: UTF-8.
     std::string ButtonText(const std::string& text) const;
 
     X11Keyboard& keyboard_;
-    BarEvents* events_ = nullptr;
+    BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
     std::string caption_ = "Keystrip";
@@ -74,9 +76,7 @@ private:
     bool showHints_ = false;
     bool stayOnTop_ = true;
     bool taskbarHidden_ = false;
-    bool creating_ = false;
-    bool closeRequested_ = false;
-    bool closed_ = false;
+    bool looping_ = false;
     // The outer rectangle the form is given or last had, and the placement
     // fields that have no meaning here, kept as last set.
     PixelRect outer_ = kDesignedFormRect;

@@ -1,0 +1,166 @@
+// The recording platform's bar: what it reports while its message loop plays
+// the user's inputs, and how it models placement, visibility and caption extents.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/recording/recording_platform.h"
+
+namespace keystrip::recording {
+namespace {
+
+// Records each report into the platform's trace; a close request stops the loop
+// unless the test says otherwise.
+class SinkProbe final : public BarWindowSink {
+public:
+    explicit SinkProbe(RecordingPlatform& platform) : p_(platform) {}
+    bool stopOnClose = true;
+
+    void CloseRequested() override {
+        p_.Record("reported close");
+        if (stopOnClose) p_.StopMessageLoop();
+    }
+    void Resized() override { p_.Record("reported size width=" + std::to_string(p_.OuterWidth())); }
+    void ButtonClicked(int tag) override { p_.Record("reported click " + std::to_string(tag)); }
+
+private:
+    RecordingPlatform& p_;
+};
+
+TEST(RecordingBar, ReportsWhatHappensToTheFormAsTheWindowSystemWould) {
+    RecordingPlatform p;
+    SinkProbe sink(p);
+    p.UserClicks(0);
+    p.UserClicks(1);  // no such button: nothing is reported
+    p.UserSizesBar(200, 235);
+    p.UserMovesBar(300, 200);
+    p.UserSizesBar(200, 300);  // height only: still a size change
+    p.UserDoes([&] { p.PostClose(); });
+    p.UserClicks(0);  // never happens: the posted close comes first and ends the loop
+    ASSERT_TRUE(p.CreateForm(sink));
+    p.AddButton(0, "A", BarFont{}, "");
+    p.ShowForm();
+    p.RunMessageLoop();
+    p.DestroyForm();
+    EXPECT_EQ(
+        p.Trace(),
+        "bar-create TKeystripMainForm Keystrip flags=0 show=1 min=-1,-1 max=-1,-1 normal=120,159,284,394\n"
+        "reported size width=164\n"
+        "button-add 0 caption=A font=MS Sans Serif,8,,0,0x80000008 hint=\n"
+        "bar-show\n"
+        "user click 0\n"
+        "reported click 0\n"
+        "user click 1\n"
+        "user size 200x235\n"
+        "reported size width=200\n"
+        "user move 300,200\n"
+        "user size 200x300\n"
+        "reported size width=200\n"
+        "bar-close\n"
+        "reported close\n"
+        "bar-destroy\n");
+    EXPECT_EQ(PlacementLine(p.bar.placement), "flags=0 show=1 min=-1,-1 max=-1,-1 normal=300,200,500,500");
+    EXPECT_FALSE(p.bar.exists);
+    EXPECT_EQ(p.barInputs.size(), 1u);
+}
+
+TEST(RecordingBar, TheUserClosesTheBarWhenNothingIsLeftToDoAndALoopNeverStoppedShows) {
+    struct Case {
+        bool stopOnClose;
+        const char* trace;
+    } cases[] = {
+        {true, "user close\nreported close\n"},
+        {false, "user close\nreported close\nbar-loop-never-stopped\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopOnClose);
+        RecordingPlatform p;
+        SinkProbe sink(p);
+        sink.stopOnClose = c.stopOnClose;
+        ASSERT_TRUE(p.CreateForm(sink));
+        p.ClearTrace();
+        p.RunMessageLoop();
+        EXPECT_EQ(p.Trace(), c.trace);
+    }
+}
+
+TEST(RecordingBar, ACloseRequestToTheBarIsReportedBeforeItReturns) {
+    RecordingPlatform p;
+    SinkProbe sink(p);
+    p.windows = {{7, "Editor", "Edit"}};
+    ASSERT_TRUE(p.CreateForm(sink));
+    p.ClearTrace();
+    p.RequestClose(kRecordedBarHandle);
+    p.RequestClose(7);
+    EXPECT_EQ(p.Trace(), "close 47680\nreported close\nclose 7\n");
+    ASSERT_EQ(p.windows.size(), 1u) << "the bar stays until it is destroyed";
+    p.DestroyForm();
+    EXPECT_TRUE(p.windows.empty());
+}
+
+TEST(RecordingBar, ListsTheFormAmongTheTopLevelWindowsWhileItExists) {
+    RecordingPlatform p;
+    SinkProbe sink(p);
+    p.windows = {{7, "Editor", "Edit"}};
+    ASSERT_TRUE(p.CreateForm(sink));
+    p.SetCaption("Bar");
+    ASSERT_EQ(p.windows.size(), 2u);
+    EXPECT_EQ(p.windows[0].handle, kRecordedBarHandle);
+    EXPECT_EQ(p.windows[0].title, "Bar");
+    EXPECT_EQ(p.windows[0].windowClass, "TKeystripMainForm");
+    EXPECT_FALSE(p.windows[0].visible);
+    EXPECT_EQ(p.FindWindow("TKeystripMainForm", "Bar"), kRecordedBarHandle);
+    p.ShowForm();
+    EXPECT_TRUE(p.windows[0].visible);
+    p.DestroyForm();
+    ASSERT_EQ(p.windows.size(), 1u);
+    EXPECT_EQ(p.windows[0].handle, 7u);
+}
+
+TEST(RecordingBar, PlacementHidesShowsAndResizesLikeTheWindowSystem) {
+    RecordingPlatform p;
+    SinkProbe sink(p);
+    ASSERT_TRUE(p.CreateForm(sink));
+    p.ClearTrace();
+    WindowPlacement hidden = p.GetPlacement();
+    hidden.showCommand = kShowHidden;
+    hidden.normalRect = {10, 20, 174, 255};  // moved, same size
+    p.SetPlacement(hidden);
+    EXPECT_FALSE(p.IsVisible());
+    EXPECT_EQ(p.GetPlacement().showCommand, kShowNormal);  // hiding is no show state
+    WindowPlacement shown = hidden;
+    shown.showCommand = kShowNormal;
+    shown.normalRect = {10, 20, 110, 255};
+    p.SetPlacement(shown);
+    EXPECT_TRUE(p.IsVisible());
+    EXPECT_EQ(p.Trace(),
+              "bar-placement flags=0 show=0 min=-1,-1 max=-1,-1 normal=10,20,174,255\n"
+              "bar-placement flags=0 show=1 min=-1,-1 max=-1,-1 normal=10,20,110,255\n"
+              "reported size width=100\n");
+}
+
+TEST(RecordingBar, MeasuresCaptionsByFontSizeAndCanFail) {
+    RecordingPlatform p;
+    BarFont big;
+    big.size = 12;
+    EXPECT_EQ(p.MeasureCaption("A", BarFont{}).width, 8);
+    EXPECT_EQ(p.MeasureCaption("Fourteen chars", BarFont{}).width, 112);
+    EXPECT_EQ(p.MeasureCaption("A", big).width, 12);
+    EXPECT_EQ(p.MeasureCaption("A", big).height, 24);
+    p.measureFails = true;
+    EXPECT_EQ(p.MeasureCaption("A", big).width, 0);
+    EXPECT_EQ(p.MeasureCaption("A", big).height, 0);
+}
+
+TEST(RecordingBar, AFormThatCannotBeCreatedIsNotListed) {
+    RecordingPlatform p;
+    SinkProbe sink(p);
+    p.formCannotBeCreated = true;
+    EXPECT_FALSE(p.CreateForm(sink));
+    EXPECT_TRUE(p.windows.empty());
+    EXPECT_EQ(p.Trace(), "");
+}
+
+}  // namespace
+}  // namespace keystrip::recording
