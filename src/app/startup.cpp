@@ -3,6 +3,7 @@
 #include "app/config_file.h"
 #include "app/keystrip_error.h"
 #include "platform/platform.h"
+#include "ui/exception_display.h"
 #include "ui/main_form.h"
 
 namespace keystrip {
@@ -59,7 +60,7 @@ int KeystripMain(const std::vector<std::string>& arguments) {
         if (ToggledRunningBar()) return kExitRunningBarClosed;
         RunMainForm();
     } catch (const KeystripError& error) {
-        ThePlatform().dialogs->ShowException(AppTitle, error.what());
+        ShowExceptionMessage(error.what());
     }
     return kExitNormal;
 }

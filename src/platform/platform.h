@@ -168,8 +168,9 @@ public:
     virtual ~DialogService() = default;
     // A modal box with one OK button and no icon; returns when dismissed.
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
-    // A modal box with an error icon: caption, then the message followed by ".".
-    virtual void ShowException(const std::string& caption, const std::string& message) = 0;
+    // A modal box with one OK button and an error icon: the exception display.
+    // Shows the text as given; the core has made it.
+    virtual void ShowException(const std::string& caption, const std::string& text) = 0;
 };
 
 // The bar window: the main form, its buttons, its placement and the screen.

@@ -1,20 +1,26 @@
-// The bar's events show their own errors: the platform's exception display
-// (caption AppTitle, the message and ".") and then the bar goes on.
+// The exception display: a box captioned AppTitle showing the exception's
+// message followed by ".". The bar's events and start-up show their errors with
+// it, and then the bar goes on.
 #pragma once
 
 #include <exception>
+#include <string>
 
 #include "app/config_file.h"
 #include "platform/platform.h"
 
 namespace keystrip {
 
+inline void ShowExceptionMessage(const std::string& message) {
+    ThePlatform().dialogs->ShowException(AppTitle, message + ".");
+}
+
 template <typename Handler>
 void ShowingExceptions(Handler handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ThePlatform().dialogs->ShowException(AppTitle, error.what());
+        ShowExceptionMessage(error.what());
     }
 }
 

@@ -247,8 +247,8 @@ void RecordingPlatform::ShowMessageBox(const std::string& caption, const std::st
     Record("message-box " + caption + ": " + text);
 }
 
-void RecordingPlatform::ShowException(const std::string& caption, const std::string& message) {
-    Record("exception " + caption + ": " + message + ".");
+void RecordingPlatform::ShowException(const std::string& caption, const std::string& text) {
+    Record("exception " + caption + ": " + text);
 }
 
 }  // namespace keystrip::recording

@@ -156,7 +156,7 @@ public:
 
     // DialogService
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
-    void ShowException(const std::string& caption, const std::string& message) override;
+    void ShowException(const std::string& caption, const std::string& text) override;
 
     // BarWindowService
     void SetApplicationTitle(const std::string& title) override;

@@ -9,8 +9,7 @@ void Win32Dialogs::ShowMessageBox(const std::string& caption, const std::string&
     MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), MB_OK);
 }
 
-void Win32Dialogs::ShowException(const std::string& caption, const std::string& message) {
-    const std::string text = message + ".";
+void Win32Dialogs::ShowException(const std::string& caption, const std::string& text) {
     MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 

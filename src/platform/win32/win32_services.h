@@ -58,7 +58,7 @@ public:
 class Win32Dialogs final : public DialogService {
 public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
-    void ShowException(const std::string& caption, const std::string& message) override;
+    void ShowException(const std::string& caption, const std::string& text) override;
 };
 
 }  // namespace keystrip::win32

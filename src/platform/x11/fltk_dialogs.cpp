@@ -92,8 +92,8 @@ void FltkDialogs::ShowMessageBox(const std::string& caption, const std::string& 
     ShowBox(caption, text, false);
 }
 
-void FltkDialogs::ShowException(const std::string& caption, const std::string& message) {
-    ShowBox(caption, message + ".", true);
+void FltkDialogs::ShowException(const std::string& caption, const std::string& text) {
+    ShowBox(caption, text, true);
 }
 
 }  // namespace keystrip::x11

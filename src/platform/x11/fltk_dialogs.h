@@ -11,7 +11,7 @@ namespace keystrip::x11 {
 class FltkDialogs final : public DialogService {
 public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
-    void ShowException(const std::string& caption, const std::string& message) override;
+    void ShowException(const std::string& caption, const std::string& text) override;
 };
 
 }  // namespace keystrip::x11
