@@ -146,7 +146,8 @@ public:
     virtual std::string SystemConfigDirectory() = 0;
     // True when an entry of that name exists and is not a directory.
     virtual bool FileExists(const std::string& path) = 0;
-    // The value of section/key in the file, or defaultValue; at most 1023 bytes.
+    // The value of section/key in the file, or defaultValue. The core cuts values
+    // to their limit, so a backend need not deliver more than 1023 bytes.
     virtual std::string ReadProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue, const std::string& path) = 0;
     // The value of section/key as the file writes it: UTF-8 when the whole file is

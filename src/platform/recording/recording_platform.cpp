@@ -207,7 +207,7 @@ std::string RecordingPlatform::ReadProfileString(const std::string& section, con
     if (file != files.end()) {
         if (auto found = profile::FindValue(file->second, section, key)) value = *found;
     }
-    return value.substr(0, 1023);
+    return value;
 }
 
 EncodedText RecordingPlatform::ReadProfileStringAsWritten(const std::string& section, const std::string& key,

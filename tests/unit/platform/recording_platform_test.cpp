@@ -68,5 +68,15 @@ TEST(RecordingPlatform, EnumeratesWindowsFrontToBackAndStopsEarly) {
     EXPECT_FALSE(p.IsWindow(3));
 }
 
+// The core cuts values to their limit; the recording platform delivers them whole.
+TEST(RecordingPlatform, ReadsProfileValuesWhole) {
+    RecordingPlatform p;
+    const std::string longValue(2000, 'k');
+    p.files["C:\\bar.ini"] = "[Keystrip]\nInsertText=" + longValue + "\n";
+    EXPECT_EQ(p.ReadProfileString("Keystrip", "InsertText", "", "C:\\bar.ini"), longValue);
+    EXPECT_EQ(p.ReadProfileString("Keystrip", "Missing", longValue, "C:\\bar.ini"), longValue);
+    EXPECT_EQ(p.ReadProfileStringAsWritten("Keystrip", "InsertText", "", "C:\\bar.ini").text, longValue);
+}
+
 }  // namespace
 }  // namespace keystrip::recording
