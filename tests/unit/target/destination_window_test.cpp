@@ -126,5 +126,37 @@ TEST_F(DestinationWindowTest, AWindowClosedDuringTheLookupHasAnEmptyTitle) {
     EXPECT_EQ(windows.visited, (std::vector<WindowHandle>{1, 2})) << "the enumeration stops at the match";
 }
 
+// Each window is asked once whether it is one, and its title is read once: its
+// length, then its text, unless it has none.
+TEST_F(DestinationWindowTest, ALookupReadsEachTitleOnce) {
+    platform.windows = {{1, "Inbox - Mail", "Mail"},
+                        {2, "", "Untitled"},
+                        {3, "Draft - Editor", "Editor"},
+                        {4, "Letter - Editor", "Editor"}};
+    struct Case {
+        const char* pattern;
+        const char* queries;
+    } cases[] = {
+        {"Editor",
+         "is-window 1\ntitle-length 1\ntitle 1\n"
+         "is-window 2\ntitle-length 2\n"
+         "is-window 3\ntitle-length 3\ntitle 3\n"},
+        {"Calculator",
+         "is-window 1\ntitle-length 1\ntitle 1\n"
+         "is-window 2\ntitle-length 2\n"
+         "is-window 3\ntitle-length 3\ntitle 3\n"
+         "is-window 4\ntitle-length 4\ntitle 4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        WindowServiceRelay windows(platform);
+        Platform services = platform.Services();
+        services.windows = &windows;
+        InstallPlatform(services);
+        FindDestinationWindow(c.pattern);
+        EXPECT_EQ(windows.queries, c.queries);
+    }
+}
+
 }  // namespace
 }  // namespace keystrip

@@ -20,6 +20,8 @@ public:
     // Runs when the listing has ended.
     std::function<void()> afterListing;
     std::vector<WindowHandle> visited;
+    // The queries about single windows, one line each ("title-length 3").
+    std::string queries;
 
     void EnumerateTopLevelWindows(const std::function<bool(WindowHandle)>& visit) override {
         platform_.EnumerateTopLevelWindows([&](WindowHandle h) {
@@ -29,9 +31,18 @@ public:
         });
         if (afterListing) afterListing();
     }
-    bool IsWindow(WindowHandle w) override { return platform_.IsWindow(w); }
-    int TitleLength(WindowHandle w) override { return platform_.TitleLength(w); }
-    std::string Title(WindowHandle w, int n) override { return platform_.Title(w, n); }
+    bool IsWindow(WindowHandle w) override {
+        Query("is-window", w);
+        return platform_.IsWindow(w);
+    }
+    int TitleLength(WindowHandle w) override {
+        Query("title-length", w);
+        return platform_.TitleLength(w);
+    }
+    std::string Title(WindowHandle w, int n) override {
+        Query("title", w);
+        return platform_.Title(w, n);
+    }
     void Activate(WindowHandle w) override { platform_.Activate(w); }
     bool ActivateRunningInstance(const std::string& c, const std::string& t) override {
         return platform_.ActivateRunningInstance(c, t);
@@ -48,6 +59,8 @@ public:
     }
 
 private:
+    void Query(const char* what, WindowHandle w) { queries += what + (" " + std::to_string(w)) + "\n"; }
+
     recording::RecordingPlatform& platform_;
 };
 
