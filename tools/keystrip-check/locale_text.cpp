@@ -9,6 +9,13 @@
 namespace keystrip::check {
 namespace {
 
+#ifdef _WIN32
+
+// Windows hands programs their arguments in its code page: bytes stand as they are.
+bool ReadUtf8Locale() { return false; }
+
+#else
+
 // The codeset of a locale name "language_territory.codeset@modifier", compared
 // without regard to case, "-" and "_": "C.UTF-8", "en_US.utf8" and "de_DE.UTF_8" all
 // name UTF-8.
@@ -24,15 +31,13 @@ bool NamesUtf8(std::string_view locale) {
 }
 
 bool ReadUtf8Locale() {
-#ifdef _WIN32
-    return false;
-#else
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
         if (const char* value = std::getenv(variable); value != nullptr && value[0] != '\0')
             return NamesUtf8(value);
     return false;
-#endif
 }
+
+#endif
 
 }  // namespace
 
