@@ -1,160 +1,33 @@
 #include "platform/x11/fltk_bar.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
-#include <X11/Xresource.h>
-#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <thread>
-#include <vector>
 
 #include "platform/x11/bar_fonts.h"
+#include "platform/x11/bar_widgets.h"
 #include "platform/x11/fltk_display.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_keyboard.h"
-#include "platform/x11/x11_windows.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// After a click, the spare keys the typing used keep their meaning this long, so
-// that the receiving clients translate every event before the map changes back.
-constexpr double kSpareKeyRelease = 1.0;
-
-// The frame a window manager gives a window with no frame yet, asked for with
-// _NET_REQUEST_FRAME_EXTENTS on a window that is never shown.
-FrameExtents RequestedFrameExtents() {
-    FrameExtents extents;
-    Display* display = TheDisplay();
-    if (!HasWindowManager()) return extents;
-    const Window probe = XCreateSimpleWindow(display, RootOfScreen(), 0, 0, 100, 100, 0, 0, 0);
-    SendRootMessage(probe, AtomOf("_NET_REQUEST_FRAME_EXTENTS"), 0);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    std::vector<unsigned long> values;
-    while (Clock::now() < deadline) {
-        values = CardinalProperty(probe, AtomOf("_NET_FRAME_EXTENTS"), XA_CARDINAL);
-        if (values.size() == 4) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    XDestroyWindow(display, probe);
-    XFlush(display);
-    if (values.size() == 4) {
-        extents = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                   static_cast<int>(values[3])};
-    }
-    return extents;
-}
-
-}  // namespace
-
-// The form: children stay where the core puts them when the window is resized.
-class FormWindow : public Fl_Double_Window {
-public:
-    FormWindow(FltkBar& bar, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), bar_(bar) {
-        callback(CloseRequested, this);
-    }
-
-    void resize(int X, int Y, int W, int H) override {
-        const bool sized = W != w() || H != h();
-        std::vector<int> bounds;
-        for (int i = 0; i < children(); ++i) {
-            Fl_Widget* c = child(i);
-            bounds.insert(bounds.end(), {c->x(), c->y(), c->w(), c->h()});
-        }
-        Fl_Double_Window::resize(X, Y, W, H);
-        for (int i = 0; i < children(); ++i) {
-            child(i)->resize(bounds[4 * i], bounds[4 * i + 1], bounds[4 * i + 2], bounds[4 * i + 3]);
-        }
-        if (sized) bar_.FormResized();
-    }
-
-private:
-    static void CloseRequested(Fl_Widget*, void* data) {
-        // Escape closes FLTK windows by default; the bar closes only as windows do.
-        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-        static_cast<FormWindow*>(data)->bar_.FormCloseRequested();
-    }
-
-    FltkBar& bar_;
-};
-
-// A flat push button: no border until the pointer is over it, sunken while pressed.
-class FlatButton : public Fl_Button {
-public:
-    FlatButton(FltkBar& bar, int tag, const std::string& caption, const FltkFont& font,
-               const std::string& hint)
-        : Fl_Button(0, 0, 0, 0), bar_(bar), tag_(tag), caption_(caption), hint_(hint), font_(font) {
-        box(FL_FLAT_BOX);
-        down_box(FL_FLAT_BOX);
-        visible_focus(0);
-        if (!hint_.empty()) tooltip(hint_.c_str());
-        callback(Clicked, this);
-    }
-
-    int handle(int event) override {
-        if (event == FL_ENTER || event == FL_LEAVE) {
-            hot_ = event == FL_ENTER;
-            redraw();
-        }
-        return Fl_Button::handle(event);
-    }
-
-    void draw() override {
-        draw_box(FL_FLAT_BOX, color());
-        int offset = 0;
-        if (value()) {
-            fl_draw_box(FL_THIN_DOWN_FRAME, x(), y(), w(), h(), color());
-            offset = 1;
-        } else if (hot_) {
-            fl_draw_box(FL_THIN_UP_FRAME, x(), y(), w(), h(), color());
-        }
-        fl_push_clip(x(), y(), w(), h());
-        fl_font(font_.face, font_.size);
-        fl_color(font_.color);
-        const int textWidth = static_cast<int>(fl_width(caption_.c_str()));
-        const int tx = x() + (w() - textWidth) / 2 + offset;
-        const int baseline = y() + (h() - fl_height()) / 2 + fl_height() - fl_descent() + offset;
-        fl_draw(caption_.c_str(), tx, baseline);
-        if (font_.underline) fl_line(tx, baseline + 1, tx + textWidth, baseline + 1);
-        if (font_.strikeOut) {
-            const int middle = baseline - (fl_height() - fl_descent()) / 3;
-            fl_line(tx, middle, tx + textWidth, middle);
-        }
-        fl_pop_clip();
-    }
-
-private:
-    static void Clicked(Fl_Widget*, void* data) {
-        auto* button = static_cast<FlatButton*>(data);
-        button->bar_.ButtonClicked(button->tag_);
-    }
-
-    FltkBar& bar_;
-    int tag_;
-    std::string caption_;
-    std::string hint_;
-    FltkFont font_;
-    bool hot_ = false;
-};
-
-namespace {
-
-void ReleaseSpareKeys(void* keyboard) { static_cast<X11Keyboard*>(keyboard)->ReleaseSpareKeys(); }
-
 void PostedClose(void* bar) { static_cast<FltkBar*>(bar)->FormCloseRequested(); }
 
 }  // namespace
+
+void FltkBar::SetApplicationTitle(const std::string& title) {
+    applicationTitle_ = title;
+    if (!form_) return;
+    iconLabel_ = cp1252::ToUtf8(title);
+    form_->iconlabel(iconLabel_.c_str());
+}
 
 bool FltkBar::CreateForm(BarWindowSink& sink) {
     if (!UseFltk()) return false;
@@ -174,6 +47,16 @@ bool FltkBar::CreateForm(BarWindowSink& sink) {
     return true;
 }
 
+void FltkBar::ShowForm() {
+    form_->show();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!Mapped() && std::chrono::steady_clock::now() < deadline) Fl::wait(0.01);
+    if (stayOnTop_) RequestState("_NET_WM_STATE_ABOVE", true);
+    if (taskbarHidden_) RequestState("_NET_WM_STATE_SKIP_TASKBAR", true);
+    // The frame may differ from the one announced: place the outer rectangle again.
+    ApplyOuterRect();
+}
+
 void FltkBar::RunMessageLoop() {
     looping_ = true;
     while (looping_) Fl::wait();
@@ -186,8 +69,7 @@ void FltkBar::PostClose() { Fl::add_timeout(0.0, PostedClose, this); }
 
 void FltkBar::DestroyForm() {
     Fl::remove_timeout(PostedClose, this);
-    Fl::remove_timeout(ReleaseSpareKeys, &keyboard_);
-    keyboard_.ReleaseSpareKeys();
+    spareKeys_.ReleaseNow();
     sink_ = nullptr;
     for (auto& [tag, button] : buttons_) {
         form_->remove(button);
@@ -200,34 +82,13 @@ void FltkBar::DestroyForm() {
     XSync(TheDisplay(), False);
 }
 
-bool FltkBar::Mapped() const {
-    if (!form_ || !form_->shown()) return false;
-    XWindowAttributes attributes;
-    ErrorTrap trap;
-    return XGetWindowAttributes(TheDisplay(), fl_xid(form_), &attributes) &&
-           attributes.map_state == IsViewable;
-}
+bool FltkBar::Shown() const { return form_ && form_->shown(); }
+
+bool FltkBar::Mapped() const { return Shown() && IsOnScreen(fl_xid(form_)); }
 
 FrameExtents FltkBar::Extents() {
-    if (form_ && form_->shown()) {
-        std::vector<unsigned long> values =
-            CardinalProperty(fl_xid(form_), AtomOf("_NET_FRAME_EXTENTS"), XA_CARDINAL);
-        if (values.size() == 4) {
-            extents_ = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                        static_cast<int>(values[3])};
-        }
-    }
+    if (Shown()) ReadFrameExtents(fl_xid(form_), extents_);
     return extents_;
-}
-
-void FltkBar::ShowForm() {
-    form_->show();
-    const auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (!Mapped() && Clock::now() < deadline) Fl::wait(0.01);
-    if (stayOnTop_) SendState("_NET_WM_STATE_ABOVE", true);
-    if (taskbarHidden_) SendState("_NET_WM_STATE_SKIP_TASKBAR", true);
-    // The frame may differ from the one announced: place the outer rectangle again.
-    ApplyOuterRect();
 }
 
 void FltkBar::ApplyOuterRect() {
@@ -240,15 +101,8 @@ void FltkBar::ApplyOuterRect() {
     Fl::wait(0.05);
 }
 
-void FltkBar::SendState(const char* state, bool on) {
-    if (!form_ || !form_->shown()) return;
-    SendRootMessage(fl_xid(form_), AtomOf("_NET_WM_STATE"), on ? 1 : 0, static_cast<long>(AtomOf(state)), 0,
-                    1);
-}
-
-void FltkBar::SetApplicationTitle(const std::string& title) {
-    applicationTitle_ = title;
-    if (form_) form_->iconlabel(strdup(cp1252::ToUtf8(title).c_str()));
+void FltkBar::RequestState(const char* state, bool on) {
+    if (Shown()) RequestWindowState(fl_xid(form_), state, on);
 }
 
 void FltkBar::SetCaption(const std::string& caption) {
@@ -256,19 +110,16 @@ void FltkBar::SetCaption(const std::string& caption) {
     if (form_) form_->copy_label(cp1252::ToUtf8(caption).c_str());
 }
 
-void FltkBar::SetShowHints(bool on) {
-    showHints_ = on;
-    Fl_Tooltip::enable(on ? 1 : 0);
-}
+void FltkBar::SetShowHints(bool on) { Fl_Tooltip::enable(on ? 1 : 0); }
 
 void FltkBar::SetStayOnTop(bool on) {
     stayOnTop_ = on;
-    SendState("_NET_WM_STATE_ABOVE", on);
+    RequestState("_NET_WM_STATE_ABOVE", on);
 }
 
 void FltkBar::HideTaskbarEntry() {
     taskbarHidden_ = true;
-    SendState("_NET_WM_STATE_SKIP_TASKBAR", true);
+    RequestState("_NET_WM_STATE_SKIP_TASKBAR", true);
 }
 
 void FltkBar::AddButton(int tag, const std::string& caption, const BarFont& font, const std::string& hint) {
@@ -312,11 +163,13 @@ PixelSize FltkBar::MeasureCaption(const std::string& caption, const BarFont& fon
 }
 
 int FltkBar::OuterWidth() {
-    if (!form_ || !form_->shown()) return outer_.right - outer_.left;
+    if (!Shown()) return outer_.right - outer_.left;
     const FrameExtents frame = Extents();
     return form_->w() + frame.left + frame.right;
 }
 
+// X has no placement record: the normal rectangle is the outer window, and the
+// other fields are kept as last set.
 WindowPlacement FltkBar::GetPlacement() {
     WindowPlacement placement = kept_;
     placement.showCommand = IsApplicationMinimized() ? kShowMinimized : kShowNormal;
@@ -335,14 +188,7 @@ void FltkBar::SetPlacement(const WindowPlacement& placement) {
     kept_ = placement;
     outer_ = placement.normalRect;
     if (!form_) return;
-    if (!form_->shown()) {
-        const FrameExtents frame = extents_;
-        form_->resize(outer_.left + frame.left, outer_.top + frame.top,
-                      std::max(1, outer_.right - outer_.left - frame.left - frame.right),
-                      std::max(1, outer_.bottom - outer_.top - frame.top - frame.bottom));
-    } else {
-        ApplyOuterRect();
-    }
+    ApplyOuterRect();
     if (placement.showCommand == kShowMinimized && form_->shown()) {
         form_->iconize();
     } else if (placement.showCommand != kShowHidden && !form_->shown()) {
@@ -352,12 +198,7 @@ void FltkBar::SetPlacement(const WindowPlacement& placement) {
 
 bool FltkBar::IsVisible() { return Mapped(); }
 
-bool FltkBar::IsApplicationMinimized() {
-    if (!form_ || !form_->shown()) return false;
-    const Atom wmState = AtomOf("WM_STATE");
-    std::vector<unsigned long> state = CardinalProperty(fl_xid(form_), wmState, wmState);
-    return !state.empty() && state[0] == IconicState;
-}
+bool FltkBar::IsApplicationMinimized() { return Shown() && IsIconic(fl_xid(form_)); }
 
 void FltkBar::Repaint() {
     if (!form_) return;
@@ -365,38 +206,14 @@ void FltkBar::Repaint() {
     Fl::flush();
 }
 
-PixelSize FltkBar::ScreenSize() {
-    Display* display = TheDisplay();
-    if (!display) return {};
-    return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
-}
+PixelSize FltkBar::ScreenSize() { return ScreenSizeInPixels(); }
 
 PixelSize FltkBar::SizingFrame() {
     const FrameExtents frame = Extents();
     return {frame.left, frame.bottom};
 }
 
-int FltkBar::PixelsPerInch() {
-    Display* display = TheDisplay();
-    if (!display) return 96;
-    // The desktop's logical resolution (Xft.dpi) when it sets one, else the screen's own.
-    if (const char* resources = XResourceManagerString(display)) {
-        XrmInitialize();
-        XrmDatabase database = XrmGetStringDatabase(resources);
-        char* type = nullptr;
-        XrmValue value{};
-        int dpi = 0;
-        if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-            dpi = static_cast<int>(std::lround(std::atof(value.addr)));
-        }
-        XrmDestroyDatabase(database);
-        if (dpi > 0) return dpi;
-    }
-    const int screen = DefaultScreen(display);
-    const int millimetres = DisplayWidthMM(display, screen);
-    if (millimetres <= 0) return 96;
-    return static_cast<int>(std::lround(DisplayWidth(display, screen) * 25.4 / millimetres));
-}
+int FltkBar::PixelsPerInch() { return ScreenPixelsPerInch(); }
 
 void FltkBar::FormResized() {
     if (sink_) sink_->Resized();
@@ -408,10 +225,9 @@ void FltkBar::FormCloseRequested() {
 
 void FltkBar::ButtonClicked(int tag) {
     if (!sink_) return;
-    Fl::remove_timeout(ReleaseSpareKeys, &keyboard_);
-    keyboard_.ForgetMap();
+    spareKeys_.ClickStarts();
     sink_->ButtonClicked(tag);
-    if (keyboard_.HoldsSpareKeys()) Fl::add_timeout(kSpareKeyRelease, ReleaseSpareKeys, &keyboard_);
+    spareKeys_.ClickEnded();
 }
 
 }  // namespace keystrip::x11

@@ -7,24 +7,18 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/x11/spare_key_timer.h"
+#include "platform/x11/window_manager.h"
 
 namespace keystrip::x11 {
 
-class X11Keyboard;
 class FormWindow;
 class FlatButton;
-
-struct FrameExtents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
 
 class FltkBar final : public BarWindowService {
 public:
     // The keyboard's spare keys are released once a click's typing has had time to arrive.
-    explicit FltkBar(X11Keyboard& keyboard) : keyboard_(keyboard) {}
+    explicit FltkBar(X11Keyboard& keyboard) : spareKeys_(keyboard) {}
 
     void SetApplicationTitle(const std::string& title) override;
     bool CreateForm(BarWindowSink& sink) override;
@@ -33,6 +27,7 @@ public:
     void StopMessageLoop() override;
     void PostClose() override;
     void DestroyForm() override;
+
     void SetCaption(const std::string& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
@@ -59,21 +54,25 @@ public:
     void ButtonClicked(int tag);
 
 private:
+    bool Shown() const;
     bool Mapped() const;
+    // The frame the window manager gives the form, as last known.
     FrameExtents Extents();
+    // Places the form's outer rectangle at outer_.
     void ApplyOuterRect();
-    void SendState(const char* state, bool on);
+    void RequestState(const char* state, bool on);
     // A button's caption or hint as FLTK takes it: UTF-8.
     std::string ButtonText(const std::string& text) const;
 
-    X11Keyboard& keyboard_;
+    SpareKeyTimer spareKeys_;
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
     std::string caption_ = "Keystrip";
     std::string applicationTitle_ = "Keystrip";
+    // The window keeps a pointer to its icon label, not a copy.
+    std::string iconLabel_;
     TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;
-    bool showHints_ = false;
     bool stayOnTop_ = true;
     bool taskbarHidden_ = false;
     bool looping_ = false;

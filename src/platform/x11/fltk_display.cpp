@@ -2,10 +2,34 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/Xresource.h>
+
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
+namespace {
+
+constexpr int kDefaultPixelsPerInch = 96;
+
+// The value of Xft.dpi in the server's resource database; 0 when it has none.
+int DesktopPixelsPerInch(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return 0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    int dpi = 0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi = static_cast<int>(std::lround(std::atof(value.addr)));
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+}  // namespace
 
 bool UseFltk() {
     static bool ready = false;
@@ -16,6 +40,22 @@ bool UseFltk() {
     Fl::visual(FL_RGB);
     ready = true;
     return true;
+}
+
+PixelSize ScreenSizeInPixels() {
+    Display* display = TheDisplay();
+    if (!display) return {};
+    return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+}
+
+int ScreenPixelsPerInch() {
+    Display* display = TheDisplay();
+    if (!display) return kDefaultPixelsPerInch;
+    if (const int dpi = DesktopPixelsPerInch(display); dpi > 0) return dpi;
+    const int screen = DefaultScreen(display);
+    const int millimetres = DisplayWidthMM(display, screen);
+    if (millimetres <= 0) return kDefaultPixelsPerInch;
+    return static_cast<int>(std::lround(DisplayWidth(display, screen) * 25.4 / millimetres));
 }
 
 }  // namespace keystrip::x11

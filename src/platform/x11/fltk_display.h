@@ -1,9 +1,19 @@
-// FLTK on the process's X connection.
+// The display the bar is shown on: FLTK on the process's X connection, and the
+// screen's size and resolution.
 #pragma once
+
+#include "platform/platform.h"
 
 namespace keystrip::x11 {
 
 // Hands the X connection to FLTK once; false when there is no display.
 bool UseFltk();
+
+// The screen's size in pixels; 0 by 0 without a display.
+PixelSize ScreenSizeInPixels();
+
+// The screen's logical pixels per inch: the desktop's (Xft.dpi) when it sets
+// one, else the screen's own; 96 without a display.
+int ScreenPixelsPerInch();
 
 }  // namespace keystrip::x11

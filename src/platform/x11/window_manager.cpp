@@ -1,0 +1,61 @@
+#include "platform/x11/window_manager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_windows.h"
+
+namespace keystrip::x11 {
+namespace {
+
+// _NET_FRAME_EXTENTS holds left, right, top and bottom.
+bool ParseFrameExtents(const std::vector<unsigned long>& values, FrameExtents& extents) {
+    if (values.size() != 4) return false;
+    extents = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+               static_cast<int>(values[3])};
+    return true;
+}
+
+}  // namespace
+
+bool ReadFrameExtents(Window window, FrameExtents& extents) {
+    return ParseFrameExtents(CardinalProperty(window, AtomOf("_NET_FRAME_EXTENTS"), XA_CARDINAL), extents);
+}
+
+FrameExtents RequestedFrameExtents() {
+    using Clock = std::chrono::steady_clock;
+    FrameExtents extents;
+    Display* display = TheDisplay();
+    if (!HasWindowManager()) return extents;
+    const Window probe = XCreateSimpleWindow(display, RootOfScreen(), 0, 0, 100, 100, 0, 0, 0);
+    SendRootMessage(probe, AtomOf("_NET_REQUEST_FRAME_EXTENTS"), 0);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    while (!ReadFrameExtents(probe, extents) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return extents;
+}
+
+void RequestWindowState(Window window, const char* state, bool on) {
+    SendRootMessage(window, AtomOf("_NET_WM_STATE"), on ? 1 : 0, static_cast<long>(AtomOf(state)), 0, 1);
+}
+
+bool IsOnScreen(Window window) {
+    XWindowAttributes attributes;
+    ErrorTrap trap;
+    return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool IsIconic(Window window) {
+    const Atom wmState = AtomOf("WM_STATE");
+    const std::vector<unsigned long> state = CardinalProperty(window, wmState, wmState);
+    return !state.empty() && state[0] == IconicState;
+}
+
+}  // namespace keystrip::x11
