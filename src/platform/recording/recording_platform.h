@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/recording/recording_bar.h"
 
 namespace keystrip::recording {
 
@@ -21,41 +22,6 @@ struct RecordedWindow {
     std::string windowClass;
     bool visible = true;
 };
-
-// A button on the recorded bar.
-struct RecordedButton {
-    std::string caption;
-    BarFont font;
-    std::string hint;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The recorded bar's form while it exists.
-struct RecordedBar {
-    bool exists = false;
-    std::string caption;
-    bool showHints = false;
-    bool stayOnTop = true;
-    bool taskbarEntry = true;
-    bool visible = false;
-    WindowPlacement placement;
-    std::map<int, RecordedButton> buttons;  // by tag
-};
-
-// One thing the user does to the bar while its message loop runs.
-struct BarInput {
-    enum class Kind { Move, Size, Click, Close, Call };
-    Kind kind = Kind::Close;
-    int a = 0;  // left, width or tag
-    int b = 0;  // top or height
-    std::function<void()> call;
-};
-
-// The handle under which the recorded bar is listed among the top-level windows.
-constexpr WindowHandle kRecordedBarHandle = 0xba40;
 
 class RecordingPlatform final : public KeyboardService,
                                 public SystemService,
@@ -208,10 +174,5 @@ std::string TextLine(char32_t character);
 
 // The line format of a key event: "down 0x10 0x2a" / "up 0x10 0x2a".
 std::string KeyEventLine(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed);
-
-// The line form of a font: "name,size,style letters,pitch,0xCOLOUR".
-std::string FontLine(const BarFont& font);
-// The line form of a placement: "flags=F show=S min=X,Y max=X,Y normal=L,T,R,B".
-std::string PlacementLine(const WindowPlacement& placement);
 
 }  // namespace keystrip::recording

@@ -1,0 +1,248 @@
+#include "platform/recording/recording_bar.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/recording/recording_platform.h"
+
+namespace keystrip::recording {
+
+std::string FontLine(const BarFont& font) {
+    std::string style;
+    if (font.bold) style += 'B';
+    if (font.italic) style += 'I';
+    if (font.underline) style += 'U';
+    if (font.strikeOut) style += 'S';
+    char color[16];
+    std::snprintf(color, sizeof color, "0x%08X", static_cast<unsigned>(font.color));
+    return font.name + "," + std::to_string(font.size) + "," + style + "," + std::to_string(font.pitch) +
+           "," + color;
+}
+
+std::string PlacementLine(const WindowPlacement& p) {
+    char text[160];
+    std::snprintf(text, sizeof text, "flags=%d show=%d min=%d,%d max=%d,%d normal=%d,%d,%d,%d",
+                  static_cast<int>(p.flags), static_cast<int>(p.showCommand), p.minPosition.x,
+                  p.minPosition.y, p.maxPosition.x, p.maxPosition.y, p.normalRect.left, p.normalRect.top,
+                  p.normalRect.right, p.normalRect.bottom);
+    return text;
+}
+
+// The bar: a form held as data. The message loop plays barInputs.
+
+void RecordingPlatform::UserMovesBar(int left, int top) {
+    barInputs.push_back({BarInput::Kind::Move, left, top, {}});
+}
+
+void RecordingPlatform::UserSizesBar(int width, int height) {
+    barInputs.push_back({BarInput::Kind::Size, width, height, {}});
+}
+
+void RecordingPlatform::UserClicks(int tag) { barInputs.push_back({BarInput::Kind::Click, tag, 0, {}}); }
+
+void RecordingPlatform::UserClosesBar() { barInputs.push_back({BarInput::Kind::Close, 0, 0, {}}); }
+
+void RecordingPlatform::UserDoes(std::function<void()> call) {
+    barInputs.push_back({BarInput::Kind::Call, 0, 0, std::move(call)});
+}
+
+RecordedWindow* RecordingPlatform::BarWindow() {
+    for (RecordedWindow& w : windows)
+        if (w.handle == kRecordedBarHandle) return &w;
+    return nullptr;
+}
+
+bool RecordingPlatform::CreateForm(BarWindowSink& sink) {
+    if (formCannotBeCreated) return false;
+    bar = RecordedBar{};
+    bar.exists = true;
+    bar.caption = "Keystrip";
+    bar.placement.minPosition = {-1, -1};
+    bar.placement.maxPosition = {-1, -1};
+    bar.placement.normalRect = kDesignedFormRect;
+    sink_ = &sink;
+    loopStopped_ = false;
+    closePosted_ = false;
+    userClosed_ = false;
+    // Like any top-level window it is listed, hidden, in front of the others.
+    windows.insert(windows.begin(),
+                   RecordedWindow{kRecordedBarHandle, bar.caption, kMainFormClassName, false});
+    Record("bar-create TKeystripMainForm Keystrip " + PlacementLine(bar.placement));
+    // As on Windows, creating the window sets its size, and that is reported.
+    sink.Resized();
+    return true;
+}
+
+void RecordingPlatform::ShowForm() {
+    bar.visible = true;
+    if (RecordedWindow* w = BarWindow()) w->visible = true;
+    Record("bar-show");
+}
+
+void RecordingPlatform::RunMessageLoop() {
+    loopStopped_ = false;
+    while (!loopStopped_) {
+        if (closePosted_) {
+            closePosted_ = false;
+            sink_->CloseRequested();
+        } else if (!barInputs.empty()) {
+            BarInput input = std::move(barInputs.front());
+            barInputs.pop_front();
+            ApplyUserInput(input);
+        } else if (!userClosed_) {
+            userClosed_ = true;
+            Record("user close");
+            sink_->CloseRequested();
+        } else {
+            // A real loop would wait for ever.
+            Record("bar-loop-never-stopped");
+            return;
+        }
+    }
+}
+
+void RecordingPlatform::StopMessageLoop() { loopStopped_ = true; }
+
+void RecordingPlatform::PostClose() {
+    Record("bar-close");
+    closePosted_ = true;
+}
+
+void RecordingPlatform::DestroyForm() {
+    Record("bar-destroy");
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [](const RecordedWindow& w) { return w.handle == kRecordedBarHandle; }),
+                  windows.end());
+    bar.exists = false;
+    bar.visible = false;
+    sink_ = nullptr;
+    closePosted_ = false;
+}
+
+void RecordingPlatform::ApplyUserInput(const BarInput& input) {
+    PixelRect rect = bar.placement.normalRect;
+    switch (input.kind) {
+        case BarInput::Kind::Move:
+            Record("user move " + std::to_string(input.a) + "," + std::to_string(input.b));
+            bar.placement.normalRect = {input.a, input.b, input.a + rect.right - rect.left,
+                                        input.b + rect.bottom - rect.top};
+            break;
+        case BarInput::Kind::Size:
+            Record("user size " + std::to_string(input.a) + "x" + std::to_string(input.b));
+            ResizeBarTo({rect.left, rect.top, rect.left + input.a, rect.top + input.b});
+            break;
+        case BarInput::Kind::Click:
+            Record("user click " + std::to_string(input.a));
+            if (bar.buttons.count(input.a) != 0) sink_->ButtonClicked(input.a);
+            break;
+        case BarInput::Kind::Close:
+            Record("user close");
+            sink_->CloseRequested();
+            break;
+        case BarInput::Kind::Call:
+            input.call();
+            break;
+    }
+}
+
+void RecordingPlatform::ResizeBarTo(const PixelRect& rect) {
+    const PixelRect old = bar.placement.normalRect;
+    bar.placement.normalRect = rect;
+    const bool sizeChanged =
+        rect.right - rect.left != old.right - old.left || rect.bottom - rect.top != old.bottom - old.top;
+    if (sizeChanged && sink_) sink_->Resized();
+}
+
+void RecordingPlatform::SetApplicationTitle(const std::string& title) {
+    applicationTitle = title;
+    Record("app-title " + title);
+}
+
+void RecordingPlatform::SetCaption(const std::string& caption) {
+    bar.caption = caption;
+    if (RecordedWindow* w = BarWindow()) w->title = caption;
+    Record("bar-caption " + caption);
+}
+
+void RecordingPlatform::SetShowHints(bool on) {
+    bar.showHints = on;
+    Record(std::string("bar-hints ") + (on ? "1" : "0"));
+}
+
+void RecordingPlatform::SetStayOnTop(bool on) {
+    bar.stayOnTop = on;
+    Record(std::string("bar-stay-on-top ") + (on ? "1" : "0"));
+}
+
+void RecordingPlatform::HideTaskbarEntry() {
+    bar.taskbarEntry = false;
+    Record("taskbar-hide");
+}
+
+void RecordingPlatform::AddButton(int tag, const std::string& caption, const BarFont& font,
+                                  const std::string& hint) {
+    bar.buttons[tag] = RecordedButton{caption, font, hint};
+    Record("button-add " + std::to_string(tag) + " caption=" + caption + " font=" + FontLine(font) +
+           " hint=" + hint);
+}
+
+void RecordingPlatform::SetButtonBounds(int tag, int left, int top, int width, int height) {
+    RecordedButton& b = bar.buttons[tag];
+    b.left = left;
+    b.top = top;
+    b.width = width;
+    b.height = height;
+    Record("button-bounds " + std::to_string(tag) + " " + std::to_string(left) + "," + std::to_string(top) +
+           " " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void RecordingPlatform::RemoveButton(int tag) {
+    bar.buttons.erase(tag);
+    Record("button-remove " + std::to_string(tag));
+}
+
+void RecordingPlatform::SetButtonTextEncoding(TextEncoding encoding) {
+    buttonTextEncoding = encoding;
+    Record(std::string("button-text ") + (encoding == TextEncoding::Utf8 ? "utf-8" : "code-page"));
+}
+
+PixelSize RecordingPlatform::MeasureCaption(const std::string& caption, const BarFont& font) {
+    if (measureFails) return {0, 0};
+    int characters = static_cast<int>(caption.size());
+    if (buttonTextEncoding == TextEncoding::Utf8)
+        characters = static_cast<int>(
+            std::count_if(caption.begin(), caption.end(), [](char c) { return (c & 0xc0) != 0x80; }));
+    return {characters * font.size, 2 * font.size};
+}
+
+int RecordingPlatform::OuterWidth() { return bar.placement.normalRect.right - bar.placement.normalRect.left; }
+
+WindowPlacement RecordingPlatform::GetPlacement() { return bar.placement; }
+
+void RecordingPlatform::SetPlacement(const WindowPlacement& placement) {
+    Record("bar-placement " + PlacementLine(placement));
+    // The record keeps the window's state; hidden is visibility, not a state.
+    const std::int32_t state =
+        placement.showCommand == kShowHidden ? bar.placement.showCommand : placement.showCommand;
+    bar.placement.flags = placement.flags;
+    bar.placement.showCommand = state;
+    bar.placement.minPosition = placement.minPosition;
+    bar.placement.maxPosition = placement.maxPosition;
+    bar.visible = placement.showCommand != kShowHidden;
+    if (RecordedWindow* w = BarWindow()) w->visible = bar.visible;
+    ResizeBarTo(placement.normalRect);
+}
+
+bool RecordingPlatform::IsVisible() { return bar.visible; }
+
+bool RecordingPlatform::IsApplicationMinimized() { return applicationMinimized; }
+
+void RecordingPlatform::Repaint() { Record("bar-repaint"); }
+
+PixelSize RecordingPlatform::ScreenSize() { return screenSize; }
+
+PixelSize RecordingPlatform::SizingFrame() { return sizingFrame; }
+
+int RecordingPlatform::PixelsPerInch() { return pixelsPerInch; }
+
+}  // namespace keystrip::recording
