@@ -80,8 +80,7 @@ EncodedText TIniFile::ReadWrittenText(const std::string& section, const std::str
 
 std::int32_t TIniFile::ReadIntValue(const std::string& section, const std::string& key,
                                     std::int32_t defaultValue) const {
-    std::string text = ReadTextValue(section, key, "");
-    if (text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"))) text.replace(0, 2, "$");
+    const std::string text = ReadTextValue(section, key, "");
     std::int32_t value;
     return ParseIntValue(text, value) ? value : defaultValue;
 }

@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace keystrip {
 
-// A colour: Blue * 65536 + Green * 256 + Red for an explicit colour, or the top
-// bit plus the index of one of the system's user-configurable colours.
+// A colour: Blue * 65536 + Green * 256 + Red for an explicit colour, or
+// kSystemColorBit plus the index of one of the system's user-configurable colours.
 using TColor = std::uint32_t;
 
-constexpr TColor kSystemColorBit = 0x80000000u;
-constexpr TColor clWindowText = kSystemColorBit | 8u;
-constexpr TColor clNone = 0x1fffffffu;
+constexpr TColor clWindowText = kWindowTextColor;
+constexpr TColor clNone = kNoColor;
 
 struct NamedColor {
     const char* name;

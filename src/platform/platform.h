@@ -215,6 +215,13 @@ struct WindowPlacement {
     PixelRect normalRect;
 };
 
+// Colours of caption fonts: Blue * 65536 + Green * 256 + Red, or kSystemColorBit
+// plus the index of one of the system's colours in the low byte.
+inline constexpr std::uint32_t kSystemColorBit = 0x80000000u;
+inline constexpr std::uint32_t kSystemColorIndexMask = 0xffu;
+inline constexpr std::uint32_t kWindowTextColor = kSystemColorBit | 8u;  // clWindowText
+inline constexpr std::uint32_t kNoColor = 0x1fffffffu;                   // clNone
+
 // A caption font as a plain record.
 struct BarFont {
     std::string name = "MS Sans Serif";  // face name, at most 31 bytes
@@ -224,9 +231,7 @@ struct BarFont {
     bool underline = false;
     bool strikeOut = false;
     int pitch = 0;  // 0 default, 1 variable, 2 fixed
-    // Blue * 65536 + Green * 256 + Red, or 0x80000000 + a system colour index
-    // (clWindowText is index 8); 0x1fffffff is no colour.
-    std::uint32_t color = 0x80000008;
+    std::uint32_t color = kWindowTextColor;
 };
 
 // What happens to the bar's form, reported by the backend as it happens. The

@@ -31,7 +31,7 @@ HFONT CreateBarFont(const BarFont& font, int pixelsPerInch) {
 }
 
 COLORREF ColorOf(std::uint32_t color) {
-    if ((color & 0x80000000u) != 0) return GetSysColor(static_cast<int>(color & 0xffu));
+    if ((color & kSystemColorBit) != 0) return GetSysColor(static_cast<int>(color & kSystemColorIndexMask));
     return color;
 }
 

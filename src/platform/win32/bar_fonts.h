@@ -11,7 +11,7 @@ namespace keystrip::win32 {
 // The caller deletes it.
 HFONT CreateBarFont(const BarFont& font, int pixelsPerInch);
 
-// The RGB value of a colour: a system colour (0x80000000 + index) is looked up.
+// The RGB value of a colour: a system colour (kSystemColorBit + index) is looked up.
 COLORREF ColorOf(std::uint32_t color);
 
 // The screen's logical pixels per inch.

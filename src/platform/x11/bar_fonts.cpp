@@ -32,13 +32,12 @@ Fl_Color SystemColor(std::uint32_t index) {
 }
 
 Fl_Color ColorOf(std::uint32_t color) {
-    if (color & 0x80000000u) return SystemColor(color & 0xff);
-    if (color == 0x1fffffff) return FL_BLACK;
+    if (color & kSystemColorBit) return SystemColor(color & kSystemColorIndexMask);
+    if (color == kNoColor) return FL_BLACK;
     return fl_rgb_color(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
 }
 
-}  // namespace
-
+// True when fontconfig knows a face of that family name.
 bool FontconfigHasFamily(const std::string& family) {
     static std::map<std::string, bool> known;
     auto found = known.find(family);
@@ -57,6 +56,8 @@ bool FontconfigHasFamily(const std::string& family) {
     known.emplace(family, has);
     return has;
 }
+
+}  // namespace
 
 FltkFont FltkFontOf(const BarFont& font, int pixelsPerInch) {
     static std::map<std::string, Fl_Font> faces;

@@ -19,7 +19,4 @@ struct FltkFont {
 // sans face, in the record's style, its size in points at the given pixels per inch.
 FltkFont FltkFontOf(const BarFont& font, int pixelsPerInch);
 
-// True when fontconfig knows a face of that family name.
-bool FontconfigHasFamily(const std::string& family);
-
 }  // namespace keystrip::x11
