@@ -58,6 +58,8 @@ private:
     void DrawButton(const DRAWITEMSTRUCT& item);
     Button* FindButton(HWND window);
 
+    // One bar per process; the buttons' subclass reaches it through this.
+    static Win32Bar* running_;
     BarWindowSink* sink_ = nullptr;  // while the form exists
     HWND form_ = nullptr;
     HWND tooltip_ = nullptr;
