@@ -1,8 +1,9 @@
 # What `cmake --install` puts where, and the packages CPack makes of it:
-#   Linux:   the bar and keystrip-check in bin, the manual pages, the documents and
-#            the example configuration; `cpack` makes a Debian package.
-#   Windows: keystrip.exe, keystrip-check.exe, the documents and the examples in
-#            one folder; `cpack` makes a ZIP archive.
+#   Linux:   the bar and keystrip-check in bin, the manual pages, the menu entry and
+#            its icon, the documents, the license and the example configurations;
+#            `cpack` makes a Debian package.
+#   Windows: keystrip.exe, keystrip-check.exe, the documents, the license and the
+#            Windows example in one folder; `cpack` makes a ZIP archive.
 include(GNUInstallDirs)
 
 set(keystrip_docs ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/configuration.md)
@@ -59,8 +60,7 @@ endif()
 if(WIN32)
   install(FILES ${keystrip_docs} DESTINATION ${keystrip_doc_dir})
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${keystrip_doc_dir} RENAME LICENSE.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/windows-demo.ini ${PROJECT_SOURCE_DIR}/examples/demo.ini
-          DESTINATION ${keystrip_examples_dir})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/windows-demo.ini DESTINATION ${keystrip_examples_dir})
 else()
   find_program(GZIP_PROGRAM gzip REQUIRED)
   set(gz_dir ${PROJECT_BINARY_DIR}/compressed)
@@ -105,8 +105,17 @@ else()
   string(STRIP "${KEYSTRIP_LICENSE_TEXT}" KEYSTRIP_LICENSE_TEXT)
   set(KEYSTRIP_LICENSE_TEXT " ${KEYSTRIP_LICENSE_TEXT}")
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/copyright ${keystrip_docs} DESTINATION ${keystrip_doc_dir})
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/demo.ini DESTINATION ${keystrip_examples_dir})
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${keystrip_docs} ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${keystrip_doc_dir})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/demo.ini ${PROJECT_SOURCE_DIR}/examples/windows-demo.ini
+          DESTINATION ${keystrip_examples_dir})
+  # The menu entry starts the bar with the configuration "keystrip":
+  # ~/.config/keystrip/keystrip.ini by the search rules.
+  if(TARGET keystrip)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/keystrip.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/keystrip.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME keystrip)
