@@ -17,9 +17,6 @@
 namespace keystrip::posix {
 namespace {
 
-// The longest value a read returns: the Windows read buffer holds 1024 bytes with its terminator.
-constexpr std::size_t kMaxValueLength = 1023;
-
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 std::size_t ByteOrderMarkLength(std::string_view text) {
@@ -76,7 +73,7 @@ std::string PosixFileService::ReadProfileString(const std::string& section, cons
                                                 const std::string& defaultValue, const std::string& path) {
     std::optional<std::string> value;
     if (ParsedProfile* parsed = profiles_.Get(path)) value = parsed->FindInCodePage(section, key);
-    return value.value_or(defaultValue).substr(0, kMaxValueLength);
+    return value.value_or(defaultValue);
 }
 
 EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& section, const std::string& key,

@@ -193,12 +193,13 @@ TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
     }
 }
 
-TEST_F(PosixFileServiceTest, ReadsCutValuesAndGiveTheDefaultForWhatCannotBeRead) {
+TEST_F(PosixFileServiceTest, ReadsWholeValuesAndGiveTheDefaultForWhatCannotBeRead) {
     const std::string path = folder / "bar.ini";
     const std::string longValue = std::string(1000, 'a') + std::string(1000, 'b');
     WriteFile(path, "[Keystrip]\nInsertText=" + longValue + "\n");
-    EXPECT_EQ(files.ReadProfileString("Keystrip", "InsertText", "", path), longValue.substr(0, 1023));
-    EXPECT_EQ(files.ReadProfileString("Keystrip", "Missing", longValue, path), longValue.substr(0, 1023));
+    // The core cuts values to their limit.
+    EXPECT_EQ(files.ReadProfileString("Keystrip", "InsertText", "", path), longValue);
+    EXPECT_EQ(files.ReadProfileString("Keystrip", "Missing", longValue, path), longValue);
     EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", folder / "missing.ini"), "def");
     EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", folder.Path()), "def");
     // A FIFO would block a reader that waits for a writer.
