@@ -45,7 +45,12 @@ void ApplyField(int number, std::string_view field, TFont& font) {
 }  // namespace
 
 void TFont::SetName(std::string_view name) {
-    name = name.substr(0, kMaxNameLength);
+    if (name.size() > kMaxNameLength) {
+        // The cut keeps no blank or control character at its end: the name is
+        // written as it is held, and reading trims them from the field.
+        name = name.substr(0, kMaxNameLength);
+        while (!name.empty() && static_cast<unsigned char>(name.back()) < 33) name.remove_suffix(1);
+    }
     if (name_ == name) return;
     name_ = name;
     Changed();

@@ -32,7 +32,8 @@ using TFontPitch = std::int32_t;
 // is the platform's default font, MS Sans Serif,8,,0,clWindowText,0.
 class TFont {
 public:
-    // The longest face name a font holds; longer names are cut.
+    // The longest face name a font holds; longer names are cut, and blanks and
+    // control characters that the cut leaves at the end are dropped.
     static constexpr std::size_t kMaxNameLength = 31;
 
     const std::string& Name() const { return name_; }

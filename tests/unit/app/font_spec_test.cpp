@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <set>
+#include <string>
 
 #include "app/config_file.h"
 #include "app/keystrip_error.h"
@@ -97,6 +98,31 @@ TEST(FontSpec, TheDefaultFontIsWrittenAndReadBackUnchanged) {
     EXPECT_EQ(FontSpecOf(font), "MS Sans Serif,8,,0,clWindowText,0");
     ApplyFontSpec(FontSpecOf(font), font);
     EXPECT_EQ(font, TFont());
+}
+
+TEST(FontSpec, ALongNameIsCutToWhatReadsBackAsWritten) {
+    const std::string thirty = "123456789012345678901234567890";
+    struct Case {
+        const char* name;
+        std::string field;
+        std::string held;
+    } cases[] = {
+        {"40 characters", thirty + "1234567890", thirty + "1"},
+        {"31 characters", thirty + "1", thirty + "1"},
+        {"a blank at the cut", thirty + " Bold", thirty},
+        {"blanks and control characters before the cut", thirty.substr(0, 27) + "x \t\x01\x1f Condensed",
+         thirty.substr(0, 27) + "x"},
+        {"code page characters at the cut", thirty + "\xe9\xa0x", thirty + "\xe9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFont font;
+        ApplyFontSpec(c.field + ",10", font);
+        EXPECT_EQ(font.Name(), c.held);
+        TFont copy;
+        ApplyFontSpec(FontSpecOf(font), copy);
+        EXPECT_EQ(copy, font) << FontSpecOf(font);
+    }
 }
 
 TEST(FontSpec, AColourOutsideTheTableIsWrittenInHexAndReadBack) {
