@@ -14,13 +14,6 @@ std::string Times(int count, const std::string& piece) {
     return text;
 }
 
-// head + body + tail, built by appending: with "head" + Times(...), GCC 12 at -O2
-// and above warns (-Wrestrict) inside the insertion at the front that operator+
-// makes into the temporary, although no bytes overlap.
-std::string Around(const std::string& head, const std::string& body, const std::string& tail) {
-    return std::string(head).append(body).append(tail);
-}
-
 struct CompileCase {
     std::string what;
     std::string pattern;
@@ -81,11 +74,11 @@ TEST(RegexpCompile, ElementSizesCountAgainst128Units) {
             {"escaped literal from 128 up, one more", Times(63, "\xe9") + R"(\xe9)", false},
             {"repetition: 1 unit", Times(63, "a*") + "a", true},
             {"repetition: 1 unit, one more", Times(64, "a*"), false},
-            {"anchors: 1 unit each", Around("^", Times(125, "a"), "$"), true},
-            {"anchors: 1 unit each, one more", Around("^", Times(126, "a"), "$"), false},
+            {"anchors: 1 unit each", "^" + Times(125, "a") + "$", true},
+            {"anchors: 1 unit each, one more", "^" + Times(126, "a") + "$", false},
             {"any character: 1 unit", Times(127, "."), true},
             {"any character: 1 unit, one more", Times(128, "."), false},
-            {"literal $ and ^ inside", Around("a^", Times(124, "b"), "$"), true},
+            {"literal $ and ^ inside", "a^" + Times(124, "b") + "$", true},
             {"negated class: 17 units", Times(7, "[^x]") + Times(8, "a"), true},
             {"negated class: 17 units, one more", Times(7, "[^x]") + Times(9, "a"), false},
             {"unclosed class: 17 units", Times(110, "a") + "[", true},
