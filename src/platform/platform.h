@@ -195,6 +195,12 @@ struct PixelRect {
     int bottom = 0;
 };
 
+// The window positions that window systems hold: 16-bit signed coordinates (the
+// INT16 fields of X, the 16-bit coordinates of Windows' messages). A window
+// with an edge outside this range cannot exist.
+inline constexpr int kSmallestWindowCoordinate = -32768;
+inline constexpr int kLargestWindowCoordinate = 32767;
+
 // The main form as designed, before any placement is restored: its outer
 // rectangle in screen pixels, frame and caption included (164 by 235 at 120,159).
 inline constexpr PixelRect kDesignedFormRect{120, 159, 120 + 164, 159 + 235};
@@ -306,8 +312,9 @@ public:
     // The form's outer width, frame and caption included.
     virtual int OuterWidth() = 0;
     virtual WindowPlacement GetPlacement() = 0;
-    // Moves and sizes the form to normalRect (reported when the size changes);
-    // shows it in showCommand's state unless that is kShowHidden.
+    // Moves and sizes the form to normalRect (reported when the size changes),
+    // within the positions and sizes the window system holds; shows it in
+    // showCommand's state unless that is kShowHidden.
     virtual void SetPlacement(const WindowPlacement& placement) = 0;
     virtual bool IsVisible() = 0;
     // The whole application is minimised.
@@ -316,8 +323,13 @@ public:
     virtual void Repaint() = 0;
 
     virtual PixelSize ScreenSize() = 0;
+    // The rectangle of every screen (monitor), in screen pixels.
+    virtual std::vector<PixelRect> ScreenRects() = 0;
     // Width and height of a sizing frame.
     virtual PixelSize SizingFrame() = 0;
+    // The smallest outer size the window system lets the form have: its frame
+    // around the least client area.
+    virtual PixelSize MinimumFormSize() = 0;
     // The screen's logical pixels per inch.
     virtual int PixelsPerInch() = 0;
 };

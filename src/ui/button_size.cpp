@@ -4,6 +4,7 @@
 
 #include "app/font_spec.h"
 #include "ui/main_form.h"
+#include "ui/saturating.h"
 
 namespace keystrip {
 
@@ -20,17 +21,18 @@ BarFont BarFontOf(const TFont& font) {
     return bar;
 }
 
+// An extent below 0 is no extent: a button is never narrower than its 4 pixels.
 int CaptionTextWidth(const std::string& caption, const TFont& font) {
-    return ThePlatform().bar->MeasureCaption(caption, BarFontOf(font)).width;
+    return std::max(0, ThePlatform().bar->MeasureCaption(caption, BarFontOf(font)).width);
 }
 
 int CaptionTextHeight(const std::string& caption, const TFont& font) {
-    return ThePlatform().bar->MeasureCaption(caption, BarFontOf(font)).height;
+    return std::max(0, ThePlatform().bar->MeasureCaption(caption, BarFontOf(font)).height);
 }
 
 void FitButtonSizeToCaption(const std::string& caption, const TFont& font) {
-    ButtonWidth = std::max(ButtonWidth, CaptionTextWidth(caption, font) + 4);
-    ButtonHeight = std::max(ButtonHeight, CaptionTextHeight(caption, font) + 4);
+    ButtonWidth = std::max(ButtonWidth, SaturatedSum(CaptionTextWidth(caption, font), 4));
+    ButtonHeight = std::max(ButtonHeight, SaturatedSum(CaptionTextHeight(caption, font), 4));
 }
 
 }  // namespace keystrip

@@ -12,11 +12,13 @@ class TFont;
 // The font as the platform draws it.
 BarFont BarFontOf(const TFont& font);
 
-// The caption's extent in the font, as the platform measures it; 0 when it cannot.
+// The caption's extent in the font, as the platform measures it; 0 when it
+// cannot, or measures less.
 int CaptionTextWidth(const std::string& caption, const TFont& font);
 int CaptionTextHeight(const std::string& caption, const TFont& font);
 
-// Grows ButtonWidth and ButtonHeight to hold the caption with 2 pixels on each side.
+// Grows ButtonWidth and ButtonHeight to hold the caption with 2 pixels on each
+// side; a size beyond int's range is held at its end.
 void FitButtonSizeToCaption(const std::string& caption, const TFont& font);
 
 }  // namespace keystrip

@@ -50,6 +50,22 @@ std::string ReadPosition(const TIniFile& ini, const std::string& key, const std:
     return text;
 }
 
+// A saved rectangle that can be a window the user sees and handles: every edge
+// where a window can be, at least the form's smallest size, and on a screen at
+// least in part. The edges are checked first, so their differences fit an int.
+bool IsUsableRect(const PixelRect& rect, PixelSize minimum, const std::vector<PixelRect>& screens) {
+    for (int edge : {rect.left, rect.top, rect.right, rect.bottom})
+        if (edge < kSmallestWindowCoordinate || edge > kLargestWindowCoordinate) return false;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || width < minimum.width || height < minimum.height) return false;
+    for (const PixelRect& screen : screens)
+        if (rect.left < screen.right && screen.left < rect.right && rect.top < screen.bottom &&
+            screen.top < rect.bottom)
+            return true;
+    return false;
+}
+
 std::string FourNumbers(int a, int b, int c, int d) {
     char text[64];
     std::snprintf(text, sizeof text, "%d,%d,%d,%d", a, b, c, d);
@@ -101,7 +117,10 @@ void TFormPlacement::RestoreFormPlacement() {
     }
     const int screenPpi = bar.PixelsPerInch();
     const int ppi = ini.ReadIntValue(kSection, "PixelsPerInch", screenPpi);
-    if (found && ppi == screenPpi && placement.normalRect.left < placement.normalRect.right)
+    // A rectangle that could never be a usable window is not applied: the bar
+    // opens where it is.
+    if (found && ppi == screenPpi &&
+        IsUsableRect(placement.normalRect, bar.MinimumFormSize(), bar.ScreenRects()))
         bar.SetPlacement(placement);
     bar.Repaint();
     restored_ = true;

@@ -19,7 +19,8 @@ public:
     void FormDestroy();
 
     // Applies the saved position and size, when they were saved on a screen of the
-    // same pixels per inch.
+    // same pixels per inch and make a usable window: within the coordinates a
+    // window can have, at least the form's smallest size, and on a screen.
     void RestoreFormPlacement();
     // Writes the placement keys; only after a restore, so a bar never shown writes nothing.
     void SaveFormPlacement();

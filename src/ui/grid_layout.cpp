@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "ui/saturating.h"
+
 namespace keystrip {
 
-int GridColumns(int outerWidth, int buttonWidth) { return std::max(1, outerWidth / buttonWidth); }
+int GridColumns(int outerWidth, int buttonWidth) {
+    return buttonWidth > 0 ? std::max(1, outerWidth / buttonWidth) : 1;
+}
 
 PixelPoint GridCell(int index, int columns, int buttonWidth, int buttonHeight) {
-    return {index % columns * buttonWidth, index / columns * buttonHeight};
+    return {SaturatedProduct(index % columns, buttonWidth), SaturatedProduct(index / columns, buttonHeight)};
 }
 
 }  // namespace keystrip

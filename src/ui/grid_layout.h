@@ -8,7 +8,8 @@ namespace keystrip {
 // How many buttons fit side by side in the form's outer width; at least 1.
 int GridColumns(int outerWidth, int buttonWidth);
 
-// The client position of the button at that index.
+// The client position of the button at that index; a position beyond int's
+// range is held at its end.
 PixelPoint GridCell(int index, int columns, int buttonWidth, int buttonHeight);
 
 }  // namespace keystrip

@@ -1,11 +1,25 @@
 #include "platform/recording/recording_bar.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/recording/recording_platform.h"
 
 namespace keystrip::recording {
+namespace {
+
+// The recorded bar's pixel arithmetic stays within int, held at its ends.
+int Saturated(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+std::int64_t Width(const PixelRect& rect) { return std::int64_t{rect.right} - rect.left; }
+
+std::int64_t Height(const PixelRect& rect) { return std::int64_t{rect.bottom} - rect.top; }
+
+}  // namespace
 
 std::string FontLine(const BarFont& font) {
     std::string style;
@@ -124,12 +138,13 @@ void RecordingPlatform::ApplyUserInput(const BarInput& input) {
     switch (input.kind) {
         case BarInput::Kind::Move:
             Record("user move " + std::to_string(input.a) + "," + std::to_string(input.b));
-            bar.placement.normalRect = {input.a, input.b, input.a + rect.right - rect.left,
-                                        input.b + rect.bottom - rect.top};
+            bar.placement.normalRect = {input.a, input.b, Saturated(input.a + Width(rect)),
+                                        Saturated(input.b + Height(rect))};
             break;
         case BarInput::Kind::Size:
             Record("user size " + std::to_string(input.a) + "x" + std::to_string(input.b));
-            ResizeBarTo({rect.left, rect.top, rect.left + input.a, rect.top + input.b});
+            ResizeBarTo({rect.left, rect.top, Saturated(std::int64_t{rect.left} + input.a),
+                         Saturated(std::int64_t{rect.top} + input.b)});
             break;
         case BarInput::Kind::Click:
             Record("user click " + std::to_string(input.a));
@@ -148,8 +163,7 @@ void RecordingPlatform::ApplyUserInput(const BarInput& input) {
 void RecordingPlatform::ResizeBarTo(const PixelRect& rect) {
     const PixelRect old = bar.placement.normalRect;
     bar.placement.normalRect = rect;
-    const bool sizeChanged =
-        rect.right - rect.left != old.right - old.left || rect.bottom - rect.top != old.bottom - old.top;
+    const bool sizeChanged = Width(rect) != Width(old) || Height(rect) != Height(old);
     if (sizeChanged && sink_) sink_->Resized();
 }
 
@@ -212,10 +226,10 @@ PixelSize RecordingPlatform::MeasureCaption(const std::string& caption, const Ba
     if (buttonTextEncoding == TextEncoding::Utf8)
         characters = static_cast<int>(
             std::count_if(caption.begin(), caption.end(), [](char c) { return (c & 0xc0) != 0x80; }));
-    return {characters * font.size, 2 * font.size};
+    return {Saturated(std::int64_t{characters} * font.size), Saturated(std::int64_t{2} * font.size)};
 }
 
-int RecordingPlatform::OuterWidth() { return bar.placement.normalRect.right - bar.placement.normalRect.left; }
+int RecordingPlatform::OuterWidth() { return Saturated(Width(bar.placement.normalRect)); }
 
 WindowPlacement RecordingPlatform::GetPlacement() { return bar.placement; }
 
@@ -241,7 +255,15 @@ void RecordingPlatform::Repaint() { Record("bar-repaint"); }
 
 PixelSize RecordingPlatform::ScreenSize() { return screenSize; }
 
+std::vector<PixelRect> RecordingPlatform::ScreenRects() {
+    std::vector<PixelRect> screens{{0, 0, screenSize.width, screenSize.height}};
+    screens.insert(screens.end(), otherScreens.begin(), otherScreens.end());
+    return screens;
+}
+
 PixelSize RecordingPlatform::SizingFrame() { return sizingFrame; }
+
+PixelSize RecordingPlatform::MinimumFormSize() { return minimumFormSize; }
 
 int RecordingPlatform::PixelsPerInch() { return pixelsPerInch; }
 

@@ -59,9 +59,13 @@ public:
     // Files that refuse writes.
     std::set<std::string> readOnlyFiles;
 
-    // The bar. Captions measure size points wide per character and 2 * size high.
+    // The bar. Captions measure size points wide per character and 2 * size high
+    // (held at the ends of int's range).
     PixelSize screenSize{1024, 768};
+    // Screens besides the primary one, which is screenSize at 0,0.
+    std::vector<PixelRect> otherScreens;
     PixelSize sizingFrame{4, 4};
+    PixelSize minimumFormSize{16, 16};
     int pixelsPerInch = 96;
     bool applicationMinimized = false;
     bool measureFails = false;
@@ -149,7 +153,9 @@ public:
     bool IsApplicationMinimized() override;
     void Repaint() override;
     PixelSize ScreenSize() override;
+    std::vector<PixelRect> ScreenRects() override;
     PixelSize SizingFrame() override;
+    PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "platform/win32/application_window.h"
 #include "platform/win32/bar_fonts.h"
 
@@ -19,6 +21,12 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kFormClass;
     RegisterClassA(&windowClass);
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM screens) {
+    reinterpret_cast<std::vector<PixelRect>*>(screens)->push_back(
+        {rect->left, rect->top, rect->right, rect->bottom});
+    return TRUE;
 }
 
 }  // namespace
@@ -182,7 +190,17 @@ void Win32Bar::Repaint() {
 
 PixelSize Win32Bar::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+std::vector<PixelRect> Win32Bar::ScreenRects() {
+    std::vector<PixelRect> screens;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
+    return screens;
+}
+
 PixelSize Win32Bar::SizingFrame() { return {GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)}; }
+
+PixelSize Win32Bar::MinimumFormSize() {
+    return {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+}
 
 int Win32Bar::PixelsPerInch() { return ScreenPixelsPerInch(); }
 

@@ -5,6 +5,7 @@
 #include "platform/win32/windows_api.h"
 
 #include <map>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -41,7 +42,9 @@ public:
     void Repaint() override;
 
     PixelSize ScreenSize() override;
+    std::vector<PixelRect> ScreenRects() override;
     PixelSize SizingFrame() override;
+    PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
 
 private:

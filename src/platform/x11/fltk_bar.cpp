@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/x11/bar_fonts.h"
 #include "platform/x11/bar_widgets.h"
@@ -19,6 +20,25 @@ namespace keystrip::x11 {
 namespace {
 
 void PostedClose(void* bar) { static_cast<FltkBar*>(bar)->FormCloseRequested(); }
+
+// X holds a position in 16 bits.
+int WindowCoordinate(std::int64_t value) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, kSmallestWindowCoordinate, kLargestWindowCoordinate));
+}
+
+// A size from 1 up to the largest.
+int WindowSize(std::int64_t value, int largest) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 1, std::max(1, largest)));
+}
+
+// The form, frame included, is never larger than the screen, as on Windows,
+// where a window is never larger than its largest tracking size, the desktop's.
+PixelSize LargestClientSize(const FrameExtents& frame) {
+    const PixelSize screen = ScreenSizeInPixels();
+    return {std::max(1, screen.width - frame.left - frame.right),
+            std::max(1, screen.height - frame.top - frame.bottom)};
+}
 
 }  // namespace
 
@@ -34,14 +54,14 @@ bool FltkBar::CreateForm(BarWindowSink& sink) {
     sink_ = &sink;
     extents_ = RequestedFrameExtents();
     // FLTK constructs the window at its size without a resize: none is reported.
-    form_ = new FormWindow(*this, outer_.left + extents_.left, outer_.top + extents_.top,
-                           outer_.right - outer_.left - extents_.left - extents_.right,
-                           outer_.bottom - outer_.top - extents_.top - extents_.bottom);
+    const ClientRect client = ClientOf(outer_, extents_);
+    form_ = new FormWindow(*this, client.x, client.y, client.width, client.height);
     form_->xclass(kMainFormClassName);
     form_->copy_label(cp1252::ToUtf8(caption_).c_str());
     form_->copy_tooltip(nullptr);
     form_->resizable(form_);
-    form_->size_range(1, 1);
+    const PixelSize largest = LargestClientSize(extents_);
+    form_->size_range(kSmallestClientSize, kSmallestClientSize, largest.width, largest.height);
     form_->end();
     SetApplicationTitle(applicationTitle_);
     return true;
@@ -91,11 +111,23 @@ FrameExtents FltkBar::Extents() {
     return extents_;
 }
 
+FltkBar::ClientRect FltkBar::ClientOf(const PixelRect& outer, const FrameExtents& frame) {
+    const PixelSize largest = LargestClientSize(frame);
+    std::int64_t x = std::int64_t{outer.left} + frame.left;
+    std::int64_t y = std::int64_t{outer.top} + frame.top;
+    const std::int64_t width = std::int64_t{outer.right} - outer.left - frame.left - frame.right;
+    const std::int64_t height = std::int64_t{outer.bottom} - outer.top - frame.top - frame.bottom;
+    // A form larger than the screen takes the screen's size; one that started
+    // left of or above the screen then starts at its edge, so that it stays on it.
+    if (width > largest.width) x = std::max<std::int64_t>(x, frame.left);
+    if (height > largest.height) y = std::max<std::int64_t>(y, frame.top);
+    return {WindowCoordinate(x), WindowCoordinate(y), WindowSize(width, largest.width),
+            WindowSize(height, largest.height)};
+}
+
 void FltkBar::ApplyOuterRect() {
-    const FrameExtents frame = Extents();
-    const int width = std::max(1, outer_.right - outer_.left - frame.left - frame.right);
-    const int height = std::max(1, outer_.bottom - outer_.top - frame.top - frame.bottom);
-    form_->resize(outer_.left + frame.left, outer_.top + frame.top, width, height);
+    const ClientRect client = ClientOf(outer_, Extents());
+    form_->resize(client.x, client.y, client.width, client.height);
     if (!Mapped()) return;
     XSync(TheDisplay(), False);
     Fl::wait(0.05);
@@ -135,7 +167,11 @@ void FltkBar::AddButton(int tag, const std::string& caption, const BarFont& font
 void FltkBar::SetButtonBounds(int tag, int left, int top, int width, int height) {
     auto found = buttons_.find(tag);
     if (found == buttons_.end()) return;
-    found->second->resize(left, top, width, height);
+    // Held where X and FLTK's int arithmetic (left + width) can draw it; a button
+    // further out lies beyond the form's largest size anyway.
+    found->second->resize(WindowCoordinate(left), WindowCoordinate(top),
+                          std::clamp(width, 0, kLargestWindowCoordinate),
+                          std::clamp(height, 0, kLargestWindowCoordinate));
     form_->redraw();
 }
 
@@ -208,9 +244,16 @@ void FltkBar::Repaint() {
 
 PixelSize FltkBar::ScreenSize() { return ScreenSizeInPixels(); }
 
+std::vector<PixelRect> FltkBar::ScreenRects() { return ScreenRectsInPixels(); }
+
 PixelSize FltkBar::SizingFrame() {
     const FrameExtents frame = Extents();
     return {frame.left, frame.bottom};
+}
+
+PixelSize FltkBar::MinimumFormSize() {
+    const FrameExtents frame = Extents();
+    return {frame.left + frame.right + kSmallestClientSize, frame.top + frame.bottom + kSmallestClientSize};
 }
 
 int FltkBar::PixelsPerInch() { return ScreenPixelsPerInch(); }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/x11/spare_key_timer.h"
@@ -45,7 +46,9 @@ public:
     bool IsApplicationMinimized() override;
     void Repaint() override;
     PixelSize ScreenSize() override;
+    std::vector<PixelRect> ScreenRects() override;
     PixelSize SizingFrame() override;
+    PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
 
     // From the form's widgets.
@@ -54,6 +57,19 @@ public:
     void ButtonClicked(int tag);
 
 private:
+    // The form's client area: its position and size as FLTK takes them.
+    struct ClientRect {
+        int x = 0;
+        int y = 0;
+        int width = 1;
+        int height = 1;
+    };
+    // The smallest client area the user may size the form to.
+    static constexpr int kSmallestClientSize = 1;
+
+    // The client area of an outer rectangle in that frame, within what X holds:
+    // positions in 16 bits, sizes from 1 up to the screen's, frame included.
+    static ClientRect ClientOf(const PixelRect& outer, const FrameExtents& frame);
     bool Shown() const;
     bool Mapped() const;
     // The frame the window manager gives the form, as last known.

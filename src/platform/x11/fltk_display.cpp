@@ -48,6 +48,17 @@ PixelSize ScreenSizeInPixels() {
     return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
 }
 
+std::vector<PixelRect> ScreenRectsInPixels() {
+    std::vector<PixelRect> screens;
+    if (!UseFltk()) return screens;
+    for (int n = 0; n < Fl::screen_count(); ++n) {
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_xywh(x, y, w, h, n);
+        screens.push_back({x, y, x + w, y + h});
+    }
+    return screens;
+}
+
 int ScreenPixelsPerInch() {
     Display* display = TheDisplay();
     if (!display) return kDefaultPixelsPerInch;

@@ -2,6 +2,8 @@
 // screen's size and resolution.
 #pragma once
 
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace keystrip::x11 {
@@ -11,6 +13,9 @@ bool UseFltk();
 
 // The screen's size in pixels; 0 by 0 without a display.
 PixelSize ScreenSizeInPixels();
+
+// The rectangle of every screen (monitor) FLTK knows; none without a display.
+std::vector<PixelRect> ScreenRectsInPixels();
 
 // The screen's logical pixels per inch: the desktop's (Xft.dpi) when it sets
 // one, else the screen's own; 96 without a display.

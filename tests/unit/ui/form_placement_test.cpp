@@ -70,11 +70,38 @@ TEST_F(PlacementTest, WhatTheRestoreAppliesFromTheSavedKeys) {
         {"a bad word reads as its default", "NormPos=300,x,464,394\n",
          "bar-placement flags=0 show=0 min=-1,-1 max=-1,-1 normal=300,159,464,394\n",
          "bar-placement flags=0 show=0 min=-1,-1 max=-4,-4 normal=300,159,464,394\n"},
+        // A rectangle that could never be a usable window is not applied.
+        {"the ends of int's range", "NormPos=-2147483648,-2147483648,2147483647,2147483647\n", "",
+         kFinalDesigned},
+        {"an edge beyond what a window's position can be", "NormPos=-32769,0,300,300\n", "", kFinalDesigned},
+        {"the largest a window can be", "NormPos=-32768,-32768,32767,32767\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-1,-1 normal=-32768,-32768,32767,32767\n"
+         "button-bounds 0 0,0 4x20\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-4,-4 normal=-32768,-32768,32767,32767\n"},
+        {"narrower than the form can be", "NormPos=300,200,315,435\n", "", kFinalDesigned},
+        {"lower than the form can be", "NormPos=300,200,464,215\n", "", kFinalDesigned},
+        {"the smallest form", "NormPos=300,200,316,216\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-1,-1 normal=300,200,316,216\n"
+         "button-bounds 0 0,0 4x20\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-4,-4 normal=300,200,316,216\n"},
+        {"entirely right of every screen", "NormPos=2048,200,2212,435\n", "", kFinalDesigned},
+        {"entirely above the screen", "NormPos=300,-235,464,0\n", "", kFinalDesigned},
+        {"one pixel on the screen", "NormPos=-163,-234,1,1\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-1,-1 normal=-163,-234,1,1\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-4,-4 normal=-163,-234,1,1\n"},
+        {"on the second screen", "NormPos=1100,200,1264,435\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-1,-1 normal=1100,200,1264,435\n",
+         "bar-placement flags=0 show=0 min=-1,-1 max=-4,-4 normal=1100,200,1264,435\n"},
+        {"in the gap beside the second screen", "NormPos=1100,800,1264,1000\n", "", kFinalDesigned},
+        {"MinMaxPos is not applied either with an unusable rectangle", "MinMaxPos=5,6,7,8\nNormPos=0,0,1,1\n",
+         "", kFinalDesigned},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         p.ClearTrace();
+        // A second screen right of the first, shorter than it.
+        p.otherScreens = {{1024, 0, 2048, 600}};
         UseConfig(std::string(kButtons) + "[TKeystripMainForm]\n" + c.section);
         RunMainForm();
         EXPECT_EQ(RestoreAndFinal(), std::string(c.applied) + "bar-repaint\n" + c.final);

@@ -74,6 +74,19 @@ TEST_F(MainFormTest, EveryButtonGetsTheLargestCaptionExtentPlusFourOrButtonSize)
          64},
         {"captions that cannot be measured", "", {"Caption=A", "Caption=Fourteen chars"}, true, 4, 4},
         {"ButtonSize when nothing can be measured", "ButtonSize=60\n", {"Caption=A"}, true, 60, 60},
+        {"the largest font size: the extents stay at int's end",
+         "",
+         {"Caption=AB\nFont=,2147483647"},
+         false,
+         2147483647,
+         2147483647},
+        {"the smallest font size: an extent below 0 counts as none",
+         "ButtonSize=-2147483648\n",
+         {"Caption=AB\nFont=,0x80000000"},
+         false,
+         4,
+         4},
+        {"the largest ButtonSize", "ButtonSize=2147483647\n", {"Caption=A"}, false, 2147483647, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +130,9 @@ TEST_F(MainFormTest, ButtonsFillTheOuterWidthRowByRowWithoutGaps) {
          "button-bounds 3 0,50 50x50\n"},
         {"one pixel less: two columns", 50, 149, 3,
          "button-bounds 0 0,0 50x50\nbutton-bounds 1 50,0 50x50\nbutton-bounds 2 0,50 50x50\n"},
+        {"the largest ButtonSize: rows beyond int's range stay at its end", 2147483647, 164, 3,
+         "button-bounds 0 0,0 2147483647x2147483647\nbutton-bounds 1 0,2147483647 2147483647x2147483647\n"
+         "button-bounds 2 0,2147483647 2147483647x2147483647\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
