@@ -3,6 +3,8 @@
 
 #include <FL/Enumerations.H>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace keystrip::x11 {
@@ -16,7 +18,11 @@ struct FltkFont {
 };
 
 // The FLTK font for a record: the face when fontconfig has it, else the default
-// sans face, in the record's style, its size in points at the given pixels per inch.
+// sans face, in the record's style, its size in points at the given pixels per
+// inch, within the pixel sizes at which the face can be drawn.
 FltkFont FltkFontOf(const BarFont& font, int pixelsPerInch);
+
+// The width in pixels of a UTF-8 text in FLTK's current font.
+double TextWidth(const std::string& text);
 
 }  // namespace keystrip::x11

@@ -63,7 +63,7 @@ void FlatButton::draw() {
     fl_push_clip(x(), y(), w(), h());
     fl_font(font_.face, font_.size);
     fl_color(font_.color);
-    const int textWidth = static_cast<int>(fl_width(caption_.c_str()));
+    const int textWidth = static_cast<int>(TextWidth(caption_));
     const int tx = x() + (w() - textWidth) / 2 + offset;
     const int baseline = y() + (h() - fl_height()) / 2 + fl_height() - fl_descent() + offset;
     fl_draw(caption_.c_str(), tx, baseline);

@@ -195,7 +195,7 @@ PixelSize FltkBar::MeasureCaption(const std::string& caption, const BarFont& fon
     const FltkFont fltkFont = FltkFontOf(font, PixelsPerInch());
     fl_font(fltkFont.face, fltkFont.size);
     const std::string text = ButtonText(caption);
-    return {static_cast<int>(std::lround(fl_width(text.c_str()))), fl_height()};
+    return {static_cast<int>(std::lround(TextWidth(text))), fl_height()};
 }
 
 int FltkBar::OuterWidth() {
