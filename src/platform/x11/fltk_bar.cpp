@@ -142,7 +142,10 @@ void FltkBar::SetCaption(const std::string& caption) {
     if (form_) form_->copy_label(cp1252::ToUtf8(caption).c_str());
 }
 
-void FltkBar::SetShowHints(bool on) { Fl_Tooltip::enable(on ? 1 : 0); }
+void FltkBar::SetShowHints(bool on) {
+    SettleFltkOptions();
+    Fl_Tooltip::enable(on ? 1 : 0);
+}
 
 void FltkBar::SetStayOnTop(bool on) {
     stayOnTop_ = on;

@@ -14,6 +14,21 @@ namespace {
 
 constexpr int kDefaultPixelsPerInch = 96;
 
+// FLTK 1.3 reads its options from preference files the first time one is asked
+// for or set, and writes those files back then: it creates ~/.fltk/fltk.org and,
+// run as root, changes the modes under /etc/fltk and rewrites its file there.
+// The bar writes no file but its configuration, so it settles the options
+// before FLTK would read them. FLTK has no call for that; an explicit
+// instantiation may name a private member, and this one hands out FLTK's flag
+// that says the options were read.
+unsigned char* FltkOptionsReadFlag();
+
+template <unsigned char* Flag>
+struct OptionsReadFlag {
+    friend unsigned char* FltkOptionsReadFlag() { return Flag; }
+};
+template struct OptionsReadFlag<&Fl::options_read_>;
+
 // The value of Xft.dpi in the server's resource database; 0 when it has none.
 int DesktopPixelsPerInch(Display* display) {
     const char* resources = XResourceManagerString(display);
@@ -31,9 +46,22 @@ int DesktopPixelsPerInch(Display* display) {
 
 }  // namespace
 
+void SettleFltkOptions() {
+    unsigned char* read = FltkOptionsReadFlag();
+    if (*read) return;
+    *read = 1;
+    // FLTK's own defaults, as it would have them without preference files.
+    Fl::option(Fl::OPTION_ARROW_FOCUS, false);
+    Fl::option(Fl::OPTION_VISIBLE_FOCUS, true);
+    Fl::option(Fl::OPTION_DND_TEXT, true);
+    Fl::option(Fl::OPTION_SHOW_TOOLTIPS, true);
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
+}
+
 bool UseFltk() {
     static bool ready = false;
     if (ready) return true;
+    SettleFltkOptions();
     Display* display = TheDisplay();
     if (!display) return false;
     fl_open_display(display);

@@ -8,7 +8,12 @@
 
 namespace keystrip::x11 {
 
-// Hands the X connection to FLTK once; false when there is no display.
+// Gives FLTK its options without the preference files it would read and write
+// back; once, before anything of FLTK asks for one.
+void SettleFltkOptions();
+
+// Hands the X connection to FLTK once, its options settled; false when there is
+// no display.
 bool UseFltk();
 
 // The screen's size in pixels; 0 by 0 without a display.
