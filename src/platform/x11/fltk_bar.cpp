@@ -269,11 +269,24 @@ void FltkBar::FormCloseRequested() {
     if (sink_) sink_->CloseRequested();
 }
 
+// The keys of a click go to its destination, or, after an Alt+Tab, to the window
+// that was active before the bar: a click makes the bar the active window first,
+// as a click on a window does on Windows when its program takes the click. Then,
+// while the click types, the window manager must not give the bar the keyboard
+// at a further click on it: that click waits in the queue and is taken next,
+// and the keys typed meanwhile stay where they go.
 void FltkBar::ButtonClicked(int tag) {
     if (!sink_) return;
+    const Window window = Shown() ? fl_xid(form_) : None;
+    if (window != None) {
+        // A click that came while the bar typed found another window active.
+        if (!HasFocus(window)) ThePlatform().windows->Activate(window);
+        SetAcceptsFocus(window, false);
+    }
     spareKeys_.ClickStarts();
     sink_->ButtonClicked(tag);
     spareKeys_.ClickEnded();
+    if (window != None && Shown()) SetAcceptsFocus(window, true);
 }
 
 }  // namespace keystrip::x11

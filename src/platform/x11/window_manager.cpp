@@ -52,6 +52,25 @@ bool IsOnScreen(Window window) {
     return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
+void SetAcceptsFocus(Window window, bool accepts) {
+    Display* display = TheDisplay();
+    XWMHints* hints = XGetWMHints(display, window);
+    if (!hints) hints = XAllocWMHints();
+    if (!hints) return;
+    hints->flags |= InputHint;
+    hints->input = accepts ? True : False;
+    XSetWMHints(display, window, hints);
+    XFree(hints);
+    XSync(display, False);
+}
+
+bool HasFocus(Window window) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(TheDisplay(), &focus, &revert);
+    return focus == window;
+}
+
 bool IsIconic(Window window) {
     const Atom wmState = AtomOf("WM_STATE");
     const std::vector<unsigned long> state = CardinalProperty(window, wmState, wmState);

@@ -34,4 +34,13 @@ bool IsOnScreen(Window window);
 // True when the window manager reports the window iconic.
 bool IsIconic(Window window);
 
+// Whether the window manager may give the window the keyboard focus: the input
+// field of its WM_HINTS (ICCCM's "no input" model when false, as the window
+// takes part in no other focus protocol). The server holds the new hints when
+// this returns, so the window manager reads them before any later click.
+void SetAcceptsFocus(Window window, bool accepts);
+
+// True when the keyboard focus is on the window.
+bool HasFocus(Window window);
+
 }  // namespace keystrip::x11
