@@ -59,7 +59,13 @@ public:
     }
 
 private:
-    void Query(const char* what, WindowHandle w) { queries += what + (" " + std::to_string(w)) + "\n"; }
+    void Query(const char* what, WindowHandle w) {
+        // Appended piece by piece: GCC 12 reports a false overlap in "literal" + string at -O3.
+        queries += what;
+        queries += ' ';
+        queries += std::to_string(w);
+        queries += '\n';
+    }
 
     recording::RecordingPlatform& platform_;
 };
