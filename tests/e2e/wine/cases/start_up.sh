@@ -157,7 +157,8 @@ case_config_reader_comparison() {
   for fixture in "$fixtures"/*; do
     [ -f "$fixture" ] || continue
     name=$(basename "$fixture")
-    linux_out=$(cd "$fixtures" && "$check_linux" config "$name" 2>&1; echo "exit $?")
+    # Byte for byte on Linux too, as the Windows tool prints.
+    linux_out=$(cd "$fixtures" && LC_ALL=C "$check_linux" config "$name" 2>&1; echo "exit $?")
     wine_out=$(cd "$fixtures" && wine "$check_exe" config "$name" 2>&1; echo "exit $?")
     wine_out=$(printf '%s' "$wine_out" | sed 's/\r$//; s/^Path=\.\\/Path=.\//')
     if [ "$linux_out" != "$wine_out" ]; then
