@@ -1,11 +1,29 @@
 // The keystrip program for Linux: the bar on X11.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/x11/x11_display.h"
 #include "platform/x11/x11_platform.h"
 
+namespace {
+
+// Without a display there is no message box to show anything in, and no bar.
+constexpr int kExitNoDisplay = 4;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (keystrip::x11::TheDisplay() == nullptr) {
+        const char* name = std::getenv("DISPLAY");
+        if (name != nullptr && name[0] != '\0')
+            std::fprintf(stderr, "keystrip: cannot open the X display \"%s\"\n", name);
+        else
+            std::fprintf(stderr, "keystrip: no X display: DISPLAY is not set\n");
+        return kExitNoDisplay;
+    }
     static keystrip::x11::X11Platform platform;
     keystrip::InstallPlatform(platform.Services());
     return keystrip::KeystripMain(std::vector<std::string>(argv + 1, argv + argc));
