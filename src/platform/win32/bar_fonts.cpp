@@ -1,12 +1,16 @@
 #include "platform/win32/bar_fonts.h"
 
+#include <climits>
 #include <cstring>
 
 namespace keystrip::win32 {
 
 HFONT CreateBarFont(const BarFont& font, int pixelsPerInch) {
     LOGFONTA logFont = {};
-    logFont.lfHeight = -MulDiv(font.size, pixelsPerInch, 72);
+    // MulDiv answers -1 where the result overflows; the one height that cannot be
+    // negated, the smallest int, is held at the largest.
+    const int height = MulDiv(font.size, pixelsPerInch, 72);
+    logFont.lfHeight = height == INT_MIN ? INT_MAX : -height;
     logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     logFont.lfItalic = font.italic ? TRUE : FALSE;
     logFont.lfUnderline = font.underline ? TRUE : FALSE;
