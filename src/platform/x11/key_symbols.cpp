@@ -3,6 +3,9 @@
 #define XK_PUBLISHING
 #define XK_LATIN2
 #define XK_LATIN9
+#define XK_TECHNICAL
+#define XK_SPECIAL
+#define XK_KOREAN
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -30,6 +33,37 @@ constexpr std::pair<std::uint8_t, KeySym> kNamedKeys[] = {
     {0xe2, XK_less},
 };
 
+// Legacy keysyms that GTK does not read as the character X defines for them (it
+// reads none, or another one): the Unicode keysym stands for those characters.
+constexpr KeySym kNotUnderstoodEverywhere[] = {
+    XK_leftradical,
+    XK_topleftradical,
+    XK_horizconnector,
+    XK_topleftsqbracket,
+    XK_botleftsqbracket,
+    XK_toprightsqbracket,
+    XK_botrightsqbracket,
+    XK_topleftparens,
+    XK_botleftparens,
+    XK_toprightparens,
+    XK_botrightparens,
+    XK_leftmiddlecurlybrace,
+    XK_rightmiddlecurlybrace,
+    XK_approximate,
+    XK_similarequal,
+    XK_horizlinescan1,
+    XK_horizlinescan3,
+    XK_horizlinescan7,
+    XK_horizlinescan9,
+    XK_signifblank,
+    XK_doubbaselinedot,
+    XK_emopenrectangle,
+    XK_permille,
+    XK_emfilledrect,
+    XK_Hangul_KkogjiDalrinIeung,
+    XK_Hangul_J_KkogjiDalrinIeung,
+};
+
 // Code page 1252 characters 0x80 to 0x9f: the keysym X names them by, else the Unicode keysym.
 constexpr std::array<KeySym, 32> kUpperControlRange = {
     XK_EuroSign,
@@ -41,7 +75,7 @@ constexpr std::array<KeySym, 32> kUpperControlRange = {
     XK_dagger,
     XK_doubledagger,
     0x10002c6,
-    XK_permille,
+    0x1002030,  // not XK_permille
     XK_Scaron,
     0x1002039,
     XK_OE,
@@ -105,13 +139,13 @@ const std::vector<KeysymCharacter>& ByKeysym() {
     return table;
 }
 
-// The legacy keysyms (below the Unicode range) sorted by character, the first
-// defined first, for KeysymOfCodePoint.
+// The legacy keysyms (below the Unicode range) that every toolkit understands,
+// sorted by character, the first defined first, for KeysymOfCodePoint.
 const std::vector<KeysymCharacter>& ByCodePoint() {
     static const std::vector<KeysymCharacter> table = [] {
         std::vector<KeysymCharacter> sorted;
         for (const KeysymCharacter& entry : kKeysymCharacters)
-            if (entry.keysym < 0x1000000) sorted.push_back(entry);
+            if (entry.keysym < 0x1000000 && UnderstoodEverywhere(entry.keysym)) sorted.push_back(entry);
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const auto& a, const auto& b) { return a.codePoint < b.codePoint; });
         return sorted;
@@ -120,6 +154,11 @@ const std::vector<KeysymCharacter>& ByCodePoint() {
 }
 
 }  // namespace
+
+bool UnderstoodEverywhere(KeySym keysym) {
+    return std::find(std::begin(kNotUnderstoodEverywhere), std::end(kNotUnderstoodEverywhere), keysym) ==
+           std::end(kNotUnderstoodEverywhere);
+}
 
 KeySym KeysymOfVirtualKey(std::uint8_t virtualKey) {
     if (virtualKey >= '0' && virtualKey <= '9') return virtualKey;
@@ -193,6 +232,7 @@ char32_t CodePointOfKeysym(KeySym keysym) {
         if (key == keysym) return control;
     }
     if (IsLatin1Keysym(keysym)) return static_cast<char32_t>(keysym);
+    if (!UnderstoodEverywhere(keysym)) return 0;
     if ((keysym & 0xff000000) == 0x1000000) {
         const auto codePoint = static_cast<char32_t>(keysym & 0xffffff);
         return codePoint >= 0xa0 && codePoint <= 0x10ffff ? codePoint : 0;
