@@ -18,18 +18,74 @@ using Clock = std::chrono::steady_clock;
 // How long a close request may take to end the window.
 constexpr auto kCloseWait = std::chrono::seconds(4);
 
-bool Exists(Window window) {
-    XWindowAttributes attributes;
-    ErrorTrap trap;
-    const Status status = XGetWindowAttributes(TheDisplay(), window, &attributes);
-    return !trap.Failed() && status != 0;
+// A title is read from _NET_WM_NAME, else WM_NAME, which is asked for only
+// where the first is missing or empty.
+PropertyRequest NetName(Window window) { return {window, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING")}; }
+PropertyRequest WmName(Window window) { return {window, XA_WM_NAME, AnyPropertyType}; }
+bool HasText(const FetchedProperty& netName) {
+    return netName.type == AtomOf("UTF8_STRING") && netName.format == 8 && !netName.bytes.empty();
 }
 
-// True when focus is the window or lies inside it.
+// The title in code page 1252 from _NET_WM_NAME, else WM_NAME.
+std::string TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmName) {
+    std::string utf8;
+    if (HasText(netName)) utf8 = netName.bytes;
+    if (utf8.empty() && wmName.type != None && wmName.format == 8 && !wmName.bytes.empty()) {
+        std::string bytes = wmName.bytes;
+        XTextProperty property{reinterpret_cast<unsigned char*>(bytes.data()), wmName.type, 8, bytes.size()};
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(TheDisplay(), &property, &list, &count) >= Success && list) {
+            if (count > 0 && list[0]) utf8 = list[0];
+            XFreeStringList(list);
+        }
+    }
+    return cp1252::FromUtf8(utf8);
+}
+
+// The class part of WM_CLASS ("name\0class\0").
+std::string ClassFrom(const FetchedProperty& wmClass) {
+    if (wmClass.type != XA_STRING || wmClass.format != 8) return {};
+    const std::size_t name = wmClass.bytes.find('\0');
+    if (name == std::string::npos) return {};
+    std::string result = wmClass.bytes.substr(name + 1);
+    result.resize(std::min(result.size(), result.find('\0')));
+    return result;
+}
+
+// True when the window exists; one round trip.
+bool Exists(Window window) {
+    return FetchProperties({{window, XA_WM_NAME, AnyPropertyType}})[0].windowExists;
+}
+
+// The manager's check window, when the root names one.
+Window CheckWindowOf(const FetchedProperty& rootCheck) {
+    const std::vector<unsigned long> check = ItemsOf(rootCheck);
+    return check.empty() ? None : check[0];
+}
+
+// True when the check window the root names exists: a manager is running.
+bool IsCheckWindow(Window check, const FetchedProperty& itsCheck) {
+    return check != None && itsCheck.windowExists;
+}
+
+// The root's children, front to back: the top-level windows without a manager.
+std::vector<Window> RootChildrenFrontToBack() {
+    std::vector<Window> windows;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(TheDisplay(), RootOfScreen(), &root, &parent, &children, &count)) {
+        for (unsigned int i = count; i > 0; --i) windows.push_back(children[i - 1]);
+        if (children) XFree(children);
+    }
+    return windows;
+}
+
 bool FocusIsIn(Window window) {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(TheDisplay(), &focus, &revert);
+    if (focus == window) return true;  // toolkits focus the top-level window itself
     ErrorTrap trap;
     while (focus != None && focus != PointerRoot) {
         if (focus == window) return true;
@@ -46,86 +102,127 @@ bool FocusIsIn(Window window) {
 // ICCCM WM_STATE: 0 withdrawn, 1 normal, 3 iconic.
 long WmState(Window window) {
     const Atom wmState = AtomOf("WM_STATE");
-    std::vector<unsigned long> state = CardinalProperty(window, wmState, wmState);
+    std::vector<unsigned long> state = ItemsOf(FetchProperties({{window, wmState, wmState}})[0]);
     return state.empty() ? 0 : static_cast<long>(state[0]);
 }
 
 }  // namespace
 
 bool HasWindowManager() {
-    std::vector<unsigned long> check =
-        CardinalProperty(RootOfScreen(), AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
-    return !check.empty() && check[0] != None && Exists(check[0]);
+    if (!TheDisplay()) return false;
+    const Atom checkAtom = AtomOf("_NET_SUPPORTING_WM_CHECK");
+    const Window check = CheckWindowOf(FetchProperties({{RootOfScreen(), checkAtom, XA_WINDOW}})[0]);
+    return check != None && IsCheckWindow(check, FetchProperties({{check, checkAtom, XA_WINDOW}})[0]);
 }
 
-std::vector<Window> ClientWindowsFrontToBack() {
+std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
+    std::vector<ListedWindow> listed;
+    if (!TheDisplay()) return listed;
+    const Window root = RootOfScreen();
+    const Atom checkAtom = AtomOf("_NET_SUPPORTING_WM_CHECK");
+    const std::vector<FetchedProperty> rootProperties = FetchProperties(
+        {{root, checkAtom, XA_WINDOW}, {root, AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
+    const Window check = CheckWindowOf(rootProperties[0]);
     std::vector<Window> windows;
-    Display* display = TheDisplay();
-    if (!display) return windows;
-    if (HasWindowManager()) {
-        for (unsigned long window :
-             CardinalProperty(RootOfScreen(), AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW)) {
-            windows.push_back(window);
+    for (unsigned long window : ItemsOf(rootProperties[1])) windows.push_back(window);
+    std::reverse(windows.begin(), windows.end());
+
+    // The check window is asked about with the titles of the windows the manager
+    // lists; only without a manager is the root asked for its children.
+    const auto ask = [withClass](const std::vector<Window>& windows, Window check) {
+        std::vector<PropertyRequest> requests;
+        if (check != None) requests.push_back({check, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW});
+        for (Window window : windows) {
+            requests.push_back(NetName(window));
+            if (withClass) requests.push_back({window, XA_WM_CLASS, XA_STRING});
         }
-        std::reverse(windows.begin(), windows.end());
-        return windows;
+        return FetchProperties(requests);
+    };
+    std::vector<FetchedProperty> answers = ask(windows, check);
+    std::size_t next = 0;
+    if (check == None || !IsCheckWindow(check, answers[next++])) {
+        windows = RootChildrenFrontToBack();
+        answers = ask(windows, None);
+        next = 0;
     }
-    Window root = None, parent = None, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, RootOfScreen(), &root, &parent, &children, &count)) {
-        for (unsigned int i = count; i > 0; --i) windows.push_back(children[i - 1]);
-        if (children) XFree(children);
+    const std::size_t each = withClass ? 2 : 1;
+    // WM_NAME, in one more round trip, of the windows without _NET_WM_NAME.
+    std::vector<PropertyRequest> wmNames;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const FetchedProperty& netName = answers[next + i * each];
+        if (netName.windowExists && !HasText(netName)) wmNames.push_back(WmName(windows[i]));
     }
-    return windows;
+    const std::vector<FetchedProperty> wmAnswers = FetchProperties(wmNames);
+    std::size_t nextWmName = 0;
+    for (Window window : windows) {
+        ListedWindow entry;
+        entry.window = window;
+        const FetchedProperty& netName = answers[next++];
+        const FetchedProperty& wmClass = withClass ? answers[next++] : netName;
+        FetchedProperty wmName;
+        if (netName.windowExists && !HasText(netName)) wmName = wmAnswers[nextWmName++];
+        entry.exists = netName.windowExists && wmName.windowExists && wmClass.windowExists;
+        if (entry.exists) entry.title = TitleFrom(netName, wmName);
+        if (entry.exists && withClass) entry.windowClass = ClassFrom(wmClass);
+        listed.push_back(std::move(entry));
+    }
+    return listed;
 }
 
 std::string WindowTitle(Window window) {
-    Display* display = TheDisplay();
-    if (!display || window == None) return {};
-    std::string utf8 = TextProperty(window, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING"));
-    if (utf8.empty()) {
-        XTextProperty property{};
-        ErrorTrap trap;
-        if (XGetWMName(display, window, &property) && property.value) {
-            char** list = nullptr;
-            int count = 0;
-            if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list) {
-                if (count > 0 && list[0]) utf8 = list[0];
-                XFreeStringList(list);
-            }
-            XFree(property.value);
-        }
-    }
-    return cp1252::FromUtf8(utf8);
-}
-
-std::string WindowClass(Window window) {
-    XClassHint hint{};
-    std::string result;
-    ErrorTrap trap;
-    if (XGetClassHint(TheDisplay(), window, &hint)) {
-        if (hint.res_class) result = hint.res_class;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-    }
-    return result;
+    if (!TheDisplay() || window == None) return {};
+    const FetchedProperty netName = FetchProperties({NetName(window)})[0];
+    if (HasText(netName) || !netName.windowExists) return TitleFrom(netName, FetchedProperty{});
+    return TitleFrom(netName, FetchProperties({WmName(window)})[0]);
 }
 
 void X11Windows::EnumerateTopLevelWindows(const std::function<bool(WindowHandle)>& visit) {
-    for (Window window : ClientWindowsFrontToBack()) {
-        if (!visit(window)) return;
+    // The titles of all windows come in one round trip before the first visit,
+    // and the visits ask about the windows as they were then.
+    const std::vector<ListedWindow> windows = ListTopLevelWindows(false);
+    listed_.clear();
+    for (const ListedWindow& entry : windows) listed_.emplace(entry.window, entry);
+    struct Forget {
+        std::unordered_map<Window, ListedWindow>& listed;
+        ~Forget() { listed.clear(); }
+    } forget{listed_};
+    for (const ListedWindow& entry : windows) {
+        if (!visit(entry.window)) return;
     }
 }
 
-bool X11Windows::IsWindow(WindowHandle window) { return window != 0 && TheDisplay() && Exists(window); }
+const ListedWindow* X11Windows::Listed(WindowHandle window) const {
+    auto found = listed_.find(window);
+    return found == listed_.end() ? nullptr : &found->second;
+}
+
+bool X11Windows::IsWindow(WindowHandle window) {
+    if (const ListedWindow* entry = Listed(window)) return entry->exists;
+    return window != 0 && TheDisplay() && Exists(window);
+}
 
 int X11Windows::TitleLength(WindowHandle window) {
-    return IsWindow(window) ? static_cast<int>(WindowTitle(window).size()) : 0;
+    if (const ListedWindow* entry = Listed(window))
+        return entry->exists ? static_cast<int>(entry->title.size()) : 0;
+    // The text asked for next comes from this same read.
+    lastTitle_ = ListedWindow{};
+    lastTitle_.window = window;
+    lastTitle_.exists = IsWindow(window);
+    if (lastTitle_.exists) lastTitle_.title = WindowTitle(window);
+    return static_cast<int>(lastTitle_.title.size());
 }
 
 std::string X11Windows::Title(WindowHandle window, int maxLength) {
-    if (maxLength <= 0 || !IsWindow(window)) return {};
-    std::string title = WindowTitle(window);
+    std::string title;
+    if (const ListedWindow* entry = Listed(window)) {
+        title = entry->title;
+    } else if (lastTitle_.window == window && window != None) {
+        title = std::move(lastTitle_.title);
+    } else if (IsWindow(window)) {
+        title = WindowTitle(window);
+    }
+    lastTitle_ = ListedWindow{};
+    if (maxLength <= 0) return {};
     if (static_cast<int>(title.size()) > maxLength) title.resize(maxLength);
     return title;
 }
@@ -150,15 +247,14 @@ void X11Windows::Activate(WindowHandle handle) {
     if (managed && WmState(window) == 0) return;
     const auto deadline = Clock::now() + kWindowManagerWait;
     while (!FocusIsIn(window) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const std::string& title,
                                        bool anyTitle) {
-    if (!TheDisplay()) return None;
-    for (Window window : ClientWindowsFrontToBack()) {
-        if (WindowClass(window) != windowClass) continue;
-        if (anyTitle || WindowTitle(window) == title) return window;
+    for (const ListedWindow& entry : ListTopLevelWindows(true)) {
+        if (!entry.exists || entry.windowClass != windowClass) continue;
+        if (anyTitle || entry.title == title) return entry.window;
     }
     return None;
 }

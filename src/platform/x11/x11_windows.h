@@ -4,26 +4,41 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace keystrip::x11 {
 
+// A top-level window as listed, with what was read about it then.
+struct ListedWindow {
+    Window window = None;
+    bool exists = false;
+    std::string title;        // code page 1252
+    std::string windowClass;  // when asked for
+};
+
 // The top-level client windows, front to back: _NET_CLIENT_LIST_STACKING read
-// from the top of the stack down, or the root's children without a window manager.
-std::vector<Window> ClientWindowsFrontToBack();
+// from the top of the stack down, or the root's children without a window
+// manager; with their titles, and classes when asked for, all read with a few
+// round trips, however many windows there are.
+std::vector<ListedWindow> ListTopLevelWindows(bool withClass);
 // The title (_NET_WM_NAME, else WM_NAME) in code page 1252.
 std::string WindowTitle(Window window);
-// The class part of WM_CLASS.
-std::string WindowClass(Window window);
 // True when a window manager that follows EWMH is running.
 bool HasWindowManager();
 
 class X11Windows final : public WindowService {
 public:
+    // Reads every listed window's title before the first visit. While the visits
+    // run, IsWindow, TitleLength and Title answer for the listed windows from that
+    // one reading: the lookup costs the same few round trips behind 200 windows
+    // as behind one.
     void EnumerateTopLevelWindows(const std::function<bool(WindowHandle)>& visit) override;
     bool IsWindow(WindowHandle window) override;
+    // Outside an enumeration, Title right after TitleLength of the same window
+    // gives the title read for the length.
     int TitleLength(WindowHandle window) override;
     std::string Title(WindowHandle window, int maxLength) override;
     // Asks the window manager to activate it (as a pager, so that it obeys) or,
@@ -38,6 +53,10 @@ public:
 
 private:
     Window FindByClassAndTitle(const std::string& windowClass, const std::string& title, bool anyTitle);
+    const ListedWindow* Listed(WindowHandle window) const;
+
+    std::unordered_map<Window, ListedWindow> listed_;  // during an enumeration
+    ListedWindow lastTitle_;                           // read by TitleLength
 };
 
 }  // namespace keystrip::x11
