@@ -5,17 +5,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace keystrip::x11 {
 namespace {
 
 Display* display = nullptr;
 bool opened = false;
+std::function<void()> heldKeyEventSender;
 int trapDepth = 0;
 bool trapFailed = false;
 
@@ -38,6 +41,12 @@ void CloseDisplay() {
     if (display) XCloseDisplay(display);
     display = nullptr;
 }
+
+void SendHeldKeyEvents() {
+    if (heldKeyEventSender) heldKeyEventSender();
+}
+
+void SetHeldKeyEventSender(std::function<void()> sender) { heldKeyEventSender = std::move(sender); }
 
 Atom AtomOf(const char* name) {
     static std::map<std::string, Atom> atoms;
@@ -221,6 +230,110 @@ std::vector<unsigned long> ItemsOf(const FetchedProperty& property) {
         items.push_back(item);
     }
     return items;
+}
+
+bool IsOwnWindow(Window window) {
+    Display* display = TheDisplay();
+    return display && (window & ~display->resource_mask) == display->resource_base;
+}
+
+Window ClientWindowOf(Window window) {
+    Display* display = TheDisplay();
+    if (!display) return None;
+    const Window root = RootOfScreen();
+    const Atom wmState = AtomOf("WM_STATE");
+    ErrorTrap trap;
+    while (window != None && window != PointerRoot && window != root) {
+        if (!CardinalProperty(window, wmState, wmState).empty()) return window;
+        Window treeRoot = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &treeRoot, &parent, &children, &count)) return None;
+        if (children) XFree(children);
+        if (parent == root) return window;
+        window = parent;
+    }
+    return None;
+}
+
+bool AnswersPing(Window client) {
+    Display* display = TheDisplay();
+    if (!display || client == None) return false;
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool answers = false;
+    ErrorTrap trap;
+    if (XGetWMProtocols(display, client, &protocols, &count) && protocols) {
+        const Atom ping = AtomOf("_NET_WM_PING");
+        for (int i = 0; i < count; ++i) answers = answers || protocols[i] == ping;
+        XFree(protocols);
+    }
+    return answers;
+}
+
+namespace {
+
+// The answers to pings go to the root window, for clients that select
+// SubstructureNotify there (GTK) or StructureNotify (Qt). A connection of its own
+// listens for them, so that the bar's connection never sees the structure events
+// of every window.
+Display* PingListener() {
+    static Display* listener = nullptr;
+    static bool opened = false;
+    if (!opened && TheDisplay()) {
+        opened = true;
+        listener = XOpenDisplay(DisplayString(TheDisplay()));
+    }
+    return listener;
+}
+
+bool IsPingAnswer(const XEvent& event, long id, Window client) {
+    return event.type == ClientMessage && event.xclient.format == 32 &&
+           static_cast<Atom>(event.xclient.data.l[0]) == AtomOf("_NET_WM_PING") &&
+           event.xclient.data.l[1] == id && static_cast<Window>(event.xclient.data.l[2]) == client;
+}
+
+}  // namespace
+
+bool PingClient(Window client, std::chrono::milliseconds timeout) {
+    Display* display = TheDisplay();
+    Display* listener = PingListener();
+    if (!display || !listener || client == None) return false;
+    static long nextId = 0x4b530000;  // timestamps of our own, which no window manager's ping uses
+    const long id = nextId++;
+    const Window root = DefaultRootWindow(listener);
+    XSelectInput(listener, root, SubstructureNotifyMask | StructureNotifyMask);
+    XSync(listener, True);  // listening from now on; what came before is dropped
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = client;
+    ping.xclient.message_type = AtomOf("WM_PROTOCOLS");
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(AtomOf("_NET_WM_PING"));
+    ping.xclient.data.l[1] = id;
+    ping.xclient.data.l[2] = static_cast<long>(client);
+    bool gone = false;
+    {
+        ErrorTrap trap;
+        XSendEvent(display, client, False, NoEventMask, &ping);
+        gone = trap.Failed();
+    }
+    bool answered = gone;  // a client that is gone reads nothing more
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!answered) {
+        while (!answered && XPending(listener)) {
+            XEvent event;
+            XNextEvent(listener, &event);
+            answered = IsPingAnswer(event, id, client);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (answered || left.count() <= 0) break;
+        pollfd connection{ConnectionNumber(listener), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()) + 1);
+    }
+    XSelectInput(listener, root, NoEventMask);
+    XFlush(listener);
+    return answered;
 }
 
 }  // namespace keystrip::x11

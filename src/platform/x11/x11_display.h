@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ std::string TextProperty(Window window, Atom property, Atom type);
 void SendRootMessage(Window window, Atom messageType, long d0, long d1 = 0, long d2 = 0, long d3 = 0,
                      long d4 = 0);
 
+// The keyboard holds its key events back while a click types. Whatever this
+// connection sends that must come after them (a pause, the clipboard, a program
+// started) sends them first.
+void SendHeldKeyEvents();
+// Installed by the keyboard; an empty function when it goes.
+void SetHeldKeyEventSender(std::function<void()> sender);
+
 // One property of one window to read; type AnyPropertyType takes it whatever its type.
 struct PropertyRequest {
     Window window = None;
@@ -71,5 +79,19 @@ struct FetchedProperty {
 std::vector<FetchedProperty> FetchProperties(const std::vector<PropertyRequest>& requests);
 // The 32-bit items of a property of format 32; empty for any other.
 std::vector<unsigned long> ItemsOf(const FetchedProperty& property);
+
+// True when this process's connection created the window.
+bool IsOwnWindow(Window window);
+// The top-level client window that holds the window (the window manager's
+// WM_STATE marks it, or without a manager the child of the root), or None.
+Window ClientWindowOf(Window window);
+// True when the client answers _NET_WM_PING (EWMH): it lists it in WM_PROTOCOLS.
+bool AnswersPing(Window client);
+// Sends the client a _NET_WM_PING after everything sent so far and waits, at most
+// timeout, for its answer. A client handles the events of its connection in
+// order, so once it has answered it has read every event it got before the ping:
+// the key events, and the keyboard map's changes, which it has then taken in.
+// False when no answer came in time.
+bool PingClient(Window client, std::chrono::milliseconds timeout);
 
 }  // namespace keystrip::x11

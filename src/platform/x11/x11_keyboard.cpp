@@ -20,12 +20,9 @@ namespace {
 // (2 and 3 belong to a second layout group, which is not active).
 constexpr int kSearchColumns[] = {0, 1, 4, 5};
 
-// A spare keycode used this recently is not given a new meaning before clients
-// have had this long to translate its last events.
-constexpr std::chrono::milliseconds kReuseGap{50};
-
-// The pause after giving a spare keycode its meaning.
-constexpr std::chrono::milliseconds kBindingGap{3};
+// A client that does not answer pings is given this long to read the events
+// sent to it before a keycode they used changes its meaning.
+constexpr std::chrono::milliseconds kUnconfirmedWait{50};
 
 std::uint8_t ShiftStateOfColumn(int column) {
     switch (column) {
@@ -95,16 +92,42 @@ bool OnlyKeysym(XkbDescPtr xkb, KeyCode keycode, int group, KeySym keysym) {
 
 }  // namespace
 
+X11Keyboard::X11Keyboard() : spare_([this] { ConfirmDelivery(); }) {
+    SetHeldKeyEventSender([this] { SendHeld(); });
+}
+
 X11Keyboard::~X11Keyboard() {
-    if (grabProbe_ != None && display_) XDestroyWindow(display_, grabProbe_);
-    if (!bindings_.empty() && display_) {
-        XSync(display_, False);
-        std::this_thread::sleep_for(kReuseGap);
-        ReleaseSpareKeys();
-    }
+    SetHeldKeyEventSender(nullptr);
+    if (!display_) return;
+    SendHeld();
+    if (grabProbe_ != None) XDestroyWindow(display_, grabProbe_);
+    ReleaseSpareKeys();
+    XSync(display_, False);
 }
 
 void X11Keyboard::ForgetMap() {
+    SendHeld();
+    mapLoaded_ = false;
+    characterMapLoaded_ = false;
+    answersPing_.clear();
+    receiver_ = None;
+}
+
+void X11Keyboard::EndClick() {
+    SendHeld();
+    if (display_) XFlush(display_);
+}
+
+bool X11Keyboard::HoldsSpareKeys() {
+    EndClick();
+    return !spare_.Empty();
+}
+
+void X11Keyboard::ReleaseSpareKeys() {
+    SendHeld();
+    if (!display_ || spare_.Empty()) return;
+    spare_.Release();
+    receivers_.clear();
     mapLoaded_ = false;
     characterMapLoaded_ = false;
 }
@@ -122,32 +145,38 @@ bool X11Keyboard::LoadMap() {
     map_.assign(keysyms, keysyms + static_cast<std::size_t>(per) * (maxKeycode_ - minKeycode_ + 1));
     XFree(keysyms);
 
-    positions_.clear();
-    for (int column : kSearchColumns) {
-        if (column >= perKeycode_) break;
-        for (int keycode = minKeycode_; keycode <= maxKeycode_; ++keycode) {
-            KeySym keysym = KeysymAt(static_cast<KeyCode>(keycode), column);
-            if (keysym == NoSymbol && column == 1) {
-                // A letter with an empty Shift column types its capital with Shift.
-                KeySym lower = NoSymbol, upper = NoSymbol;
-                XConvertCase(KeysymAt(static_cast<KeyCode>(keycode), 0), &lower, &upper);
-                if (upper != lower) keysym = upper;
-            }
-            if (keysym != NoSymbol)
-                positions_.emplace(keysym, KeyPosition{static_cast<KeyCode>(keycode), column});
-        }
-    }
-
     std::set<KeyCode> modifiers;
     if (XModifierKeymap* modmap = XGetModifierMapping(display_)) {
         for (int i = 0; i < 8 * modmap->max_keypermod; ++i) modifiers.insert(modmap->modifiermap[i]);
         XFreeModifiermap(modmap);
     }
-    spares_.clear();
+    std::vector<KeyCode> empty;
     // Keycode 8 stays out: scan code 0 means "no key".
-    for (int keycode = maxKeycode_; keycode > minKeycode_ && keycode > 8; --keycode) {
+    for (int keycode = std::max(minKeycode_, 9); keycode <= maxKeycode_; ++keycode) {
         const auto code = static_cast<KeyCode>(keycode);
-        if (IsEmptyRow(code) && !modifiers.count(code) && !bindings_.count(code)) spares_.push_back(code);
+        if (IsEmptyRow(code) && !modifiers.count(code)) empty.push_back(code);
+    }
+    spare_.Adopt(display_, empty, [this](KeyCode keycode) {
+        return std::pair<KeySym, KeySym>{KeysymAt(keycode, 0), KeysymAt(keycode, 1)};
+    });
+
+    // The spare keycodes held are looked up apart from the map.
+    positions_.clear();
+    for (int column : kSearchColumns) {
+        if (column >= perKeycode_) break;
+        for (int keycode = minKeycode_; keycode <= maxKeycode_; ++keycode) {
+            const auto code = static_cast<KeyCode>(keycode);
+            if (spare_.Holds(code)) continue;
+            KeySym keysym = KeysymAt(code, column);
+            if (keysym == NoSymbol && column == 1) {
+                // A letter with an empty Shift column types its capital with Shift.
+                KeySym lower = NoSymbol, upper = NoSymbol;
+                XConvertCase(KeysymAt(code, 0), &lower, &upper);
+                if (upper != lower) keysym = upper;
+            }
+            if (keysym != NoSymbol && UnderstoodEverywhere(keysym))
+                positions_.emplace(keysym, KeyPosition{code, column});
+        }
     }
     mapLoaded_ = true;
     return true;
@@ -170,71 +199,31 @@ bool X11Keyboard::Find(KeySym keysym, bool bindMissing, KeyPosition& position) {
     auto found = positions_.find(keysym);
     if (found != positions_.end()) {
         position = found->second;
-        auto binding = bindings_.find(position.keycode);
-        if (binding != bindings_.end()) binding->second.lastUse = std::chrono::steady_clock::now();
         return true;
     }
-    if (!bindMissing) return false;
-    const KeyCode keycode = Bind(keysym);
-    if (keycode == 0) return false;
-    position = KeyPosition{keycode, 0};
-    return true;
+    // Looked up without Shift in mind: only a keysym on both levels serves.
+    SpareKeys::Place place;
+    if (spare_.Find(keysym, SpareKeys::Fit::Whole, place) ||
+        (bindMissing && ReserveSpare(keysym, SpareKeys::Fit::Whole, place))) {
+        position = KeyPosition{place.keycode, 0};
+        return true;
+    }
+    return false;
 }
 
-KeyCode X11Keyboard::Bind(KeySym keysym) {
-    KeyCode keycode = 0;
-    if (!spares_.empty()) {
-        keycode = spares_.front();
-        spares_.erase(spares_.begin());
-    } else if (!bindings_.empty()) {
-        auto oldest = std::min_element(bindings_.begin(), bindings_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
-        keycode = oldest->first;
-        const auto since = std::chrono::steady_clock::now() - oldest->second.lastUse;
-        if (since < kReuseGap) {
-            XSync(display_, False);
-            std::this_thread::sleep_for(kReuseGap - since);
-        }
-        positions_.erase(oldest->second.keysym);
-        bindings_.erase(oldest);
-    } else {
-        return 0;
+bool X11Keyboard::ReserveSpare(KeySym keysym, SpareKeys::Fit fit, SpareKeys::Place& place) {
+    switch (spare_.Reserve(keysym, fit, place)) {
+        case SpareKeys::Reservation::Made:
+            return true;
+        case SpareKeys::Reservation::NoKeys:
+            return false;
+        case SpareKeys::Reservation::RunFull:
+            // The run's keysyms take every place: it goes out, and the next run
+            // takes places this one used.
+            SendHeld();
+            return spare_.Reserve(keysym, fit, place) == SpareKeys::Reservation::Made;
     }
-
-    const std::size_t row = static_cast<std::size_t>(keycode - minKeycode_) * perKeycode_;
-    originalRows_.emplace(keycode, std::vector<KeySym>(map_.begin() + row, map_.begin() + row + perKeycode_));
-    // The same keysym on the plain and the Shift level: a character typed with
-    // Shift added (§ and ° among them) still comes out as itself.
-    KeySym both[2] = {keysym, keysym};
-    XChangeKeyboardMapping(display_, keycode, 2, both, 1);
-    // Clients fetch the changed key when they read its notification; one that is
-    // still fetching when the next change arrives may drop that one (Xlib does),
-    // so changes are spaced out a little. Only a new binding pays for this.
-    XSync(display_, False);
-    std::this_thread::sleep_for(kBindingGap);
-    for (int column = 0; column < perKeycode_; ++column) map_[row + column] = column < 2 ? keysym : NoSymbol;
-    positions_[keysym] = KeyPosition{keycode, 0};
-    bindings_[keycode] = Binding{keysym, std::chrono::steady_clock::now()};
-    if (characterMapLoaded_) {
-        std::erase_if(characters_, [keycode](const auto& entry) { return entry.second.keycode == keycode; });
-        if (const char32_t character = CodePointOfKeysym(keysym))
-            characters_.emplace(character, CharacterPosition{keycode, 0});
-    }
-    return keycode;
-}
-
-void X11Keyboard::ReleaseSpareKeys() {
-    if (!display_ || bindings_.empty()) return;
-    for (const auto& [keycode, binding] : bindings_) {
-        std::vector<KeySym>& original = originalRows_[keycode];
-        XChangeKeyboardMapping(display_, keycode, static_cast<int>(original.size()), original.data(), 1);
-    }
-    XSync(display_, False);
-    bindings_.clear();
-    originalRows_.clear();
-    mapLoaded_ = false;
-    characterMapLoaded_ = false;
+    return false;
 }
 
 void X11Keyboard::LoadCharacterMap() {
@@ -281,7 +270,7 @@ void X11Keyboard::LoadCharacterMap() {
         for (int keycode = first; keycode <= xkb->max_key_code; ++keycode) {
             const auto code = static_cast<KeyCode>(keycode);
             const int keyGroup = GroupOfKey(xkb, code, group);
-            if (keyGroup < 0) continue;
+            if (keyGroup < 0 || spare_.Holds(code)) continue;
             const int level =
                 LevelOf(*XkbKeyKeyType(xkb, code, keyGroup), modifiers.mask | state.locked_mods);
             if (level >= XkbKeyGroupWidth(xkb, code, keyGroup)) continue;
@@ -311,7 +300,7 @@ bool X11Keyboard::FindChar(unsigned char ch, KeyPosition& position, std::uint8_t
 }
 
 std::uint8_t X11Keyboard::VirtualKeyOfKeycode(KeyCode keycode) const {
-    if (bindings_.count(keycode)) return kVirtualKeyPacket;
+    if (spare_.Holds(keycode)) return kVirtualKeyPacket;
     return VirtualKeyOfKeysym(KeysymAt(keycode, 0));
 }
 
@@ -323,10 +312,10 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
         // The level-3 shift that typing as written holds; nothing else sends this key.
         LoadCharacterMap();
         keycode = level3Keycode_;
-    } else if (scanCode != 0 && fromScan <= maxKeycode_ && !IsEmptyRow(static_cast<KeyCode>(fromScan))) {
+    } else if (scanCode != 0 && fromScan <= maxKeycode_ &&
+               (!IsEmptyRow(static_cast<KeyCode>(fromScan)) ||
+                spare_.Holds(static_cast<KeyCode>(fromScan)))) {
         keycode = static_cast<KeyCode>(fromScan);
-        auto binding = bindings_.find(keycode);
-        if (binding != bindings_.end()) binding->second.lastUse = std::chrono::steady_clock::now();
     } else {
         // No usable scan code (a failed lookup gives 0xff): the virtual key decides.
         KeyPosition position;
@@ -340,32 +329,64 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
     // (0xa5 is the level-3 shift here, not an Alt key.)
     const bool alt = virtualKey == 0x12 || virtualKey == 0xa4;
     const bool startsSwitch = virtualKey == 0x09 && pressed && altDown_ && !switching_;
-    const Window focusBefore = startsSwitch ? CurrentFocus() : None;
     const bool endsSwitch = alt && !pressed && switching_;
+    Window focusBefore = None;
+    if (startsSwitch) {
+        SendHeld();
+        focusBefore = CurrentFocus();
+    }
     // The manager ends its window cycle on the Alt release, so that release must
     // reach it: it takes the keyboard only when it handles the Tab press, which
     // may be well after the Tab release on a busy machine. Released before, Alt
     // would go to the bar, and the manager would cycle on, eating the keys typed next.
-    if (endsSwitch)
+    if (endsSwitch) {
+        SendHeld();
         AwaitWindowManager(
             [this] { return KeyboardHeldElsewhere() || CurrentFocus() != focusBeforeSwitch_; });
+    }
 
-    XTestFakeKeyEvent(display_, keycode, pressed ? True : False, CurrentTime);
-    XFlush(display_);
+    Hold(keycode, pressed);
 
     if (alt) altDown_ = pressed;
     // A Tab press that another client took (the manager's Alt+Tab binding) starts a switch.
-    if (startsSwitch && KeyboardHeldElsewhere()) {
-        switching_ = true;
-        focusBeforeSwitch_ = focusBefore;
+    if (startsSwitch) {
+        SendHeld();
+        if (KeyboardHeldElsewhere()) {
+            switching_ = true;
+            focusBeforeSwitch_ = focusBefore;
+        }
     }
     // The keys typed next must reach the window switched to, not the old one
     // nor the manager's grab.
     if (endsSwitch) {
+        SendHeld();
         switching_ = false;
+        receiver_ = None;  // the next run goes to the window switched to
         AwaitWindowManager(
             [this] { return CurrentFocus() != focusBeforeSwitch_ && !KeyboardHeldElsewhere(); });
     }
+}
+
+void X11Keyboard::Hold(KeyCode keycode, bool pressed) {
+    spare_.Use(keycode);
+    held_.push_back({keycode, pressed});
+}
+
+void X11Keyboard::SendHeld() {
+    if (!display_ || (held_.empty() && spare_.Empty())) return;
+    spare_.Commit();
+    bool spareUsed = false;
+    for (const HeldEvent& event : held_) {
+        spareUsed = spareUsed || spare_.Holds(event.keycode);
+        XTestFakeKeyEvent(display_, event.keycode, event.pressed ? True : False, CurrentTime);
+    }
+    held_.clear();
+    if (spareUsed) {
+        // The client the run went to is asked before the keycodes it used change.
+        if (receiver_ == None) receiver_ = FocusedClient();
+        receivers_.insert(receiver_);
+    }
+    spare_.RunSent();
 }
 
 Window X11Keyboard::CurrentFocus() const {
@@ -373,6 +394,25 @@ Window X11Keyboard::CurrentFocus() const {
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
     return focus;
+}
+
+Window X11Keyboard::FocusedClient() const { return ClientWindowOf(CurrentFocus()); }
+
+void X11Keyboard::ConfirmDelivery() {
+    bool waited = false;
+    for (Window client : receivers_) {
+        // The bar's own windows read their events only after the click.
+        if (client == None || IsOwnWindow(client)) continue;
+        auto answers = answersPing_.try_emplace(client, false);
+        if (answers.second) answers.first->second = AnswersPing(client);
+        if (answers.first->second && PingClient(client, kWindowManagerWait)) continue;
+        if (!waited) {
+            XSync(display_, False);
+            std::this_thread::sleep_for(kUnconfirmedWait);
+            waited = true;
+        }
+    }
+    receivers_.clear();
 }
 
 bool X11Keyboard::KeyboardHeldElsewhere() {
@@ -427,8 +467,11 @@ bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
     if (!LoadMap()) return false;
     LoadCharacterMap();
     CharacterPosition position;
+    SpareKeys::Place place;
     if (auto found = characters_.find(character); found != characters_.end()) {
         position = found->second;
+    } else if (spare_.Find(KeysymOfCodePoint(character), SpareKeys::Fit::Level, place)) {
+        position = CharacterPosition{place.keycode, place.level == 1 ? kShiftStateShift : std::uint8_t{0}};
     } else if (character >= 0x01 && character <= 0x1a) {
         // A control character without a key of its own comes from Ctrl with its letter.
         auto letter = characters_.find(U'a' + character - 1);
@@ -437,8 +480,6 @@ bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
     } else {
         return false;
     }
-    if (auto binding = bindings_.find(position.keycode); binding != bindings_.end())
-        binding->second.lastUse = std::chrono::steady_clock::now();
     key.virtualKey = VirtualKeyOfKeycode(position.keycode);
     key.scanCode = static_cast<std::uint8_t>(position.keycode - 8);
     key.shiftState = position.shiftState;
@@ -448,19 +489,17 @@ bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
 void X11Keyboard::TypeCharacterAsText(char32_t character) {
     const KeySym keysym = KeysymOfCodePoint(character);
     if (keysym == NoSymbol || !LoadMap()) return;
-    // A spare keycode that already carries the character, else one bound now. Its
-    // keysym is the same on both levels, so it types the character itself with or
-    // without Shift.
-    KeyCode keycode = 0;
-    for (auto& [code, binding] : bindings_) {
-        if (binding.keysym == keysym) keycode = code;
-    }
-    if (keycode == 0) keycode = Bind(keysym);
-    if (keycode == 0) return;
-    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
-    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
-    XFlush(display_);
-    bindings_[keycode].lastUse = std::chrono::steady_clock::now();
+    // One level of a spare keycode, the Shift level held by the bar itself; a
+    // keycode with the keysym on both levels (bound for a lookup) serves too.
+    KeyPosition shift;
+    const bool levels = Find(XK_Shift_L, false, shift) && shift.column == 0;
+    const SpareKeys::Fit fit = levels ? SpareKeys::Fit::Level : SpareKeys::Fit::Whole;
+    SpareKeys::Place place;
+    if (!spare_.Find(keysym, fit, place) && !ReserveSpare(keysym, fit, place)) return;
+    if (place.level == 1) Hold(shift.keycode, true);
+    Hold(place.keycode, true);
+    Hold(place.keycode, false);
+    if (place.level == 1) Hold(shift.keycode, false);
 }
 
 }  // namespace keystrip::x11

@@ -1,16 +1,24 @@
 // Key events through XTest and key lookups from the live X keyboard map.
 //
 // Scan codes are X keycodes minus 8 (the evdev numbering, which matches the PC
-// scan codes of the main keys). A character or named key that the map lacks is
-// bound to a spare keycode (one with no keysym) when it is first looked up and
-// keeps that keycode until the spare keys are released, so the lookups and the
-// key events of one run agree and clients never see a keycode change meaning
-// while they may still be translating earlier events of it.
+// scan codes of the main keys).
+//
+// Key events are held back, in call order, and sent together: before a pause
+// above 0 ms, before the keyboard or another service of the bar waits for a
+// reply or acts on windows, the clipboard or programs, and when the click ends.
+// A character or named key that the map lacks is given a free keycode as it is
+// looked up (SpareKeys); the keycodes the held events need are bound in one
+// change of the map just before they are sent, and keep their keysyms until
+// the spare keys are released, so the lookups and the key events of one click
+// agree. When a click needs more of them than there are free places, its events
+// go out in runs, and a keycode that an earlier run used gets another keysym
+// only once the clients that received that run confirm that they have read it:
+// those that answer _NET_WM_PING are asked, the others given a fixed time.
 //
 // Typing as written looks characters up on the XKB map instead: the keys of the
 // active group, each level with the modifiers that select it (Shift, the level-3
 // shift), so that a character comes out as itself on any layout. One that no key
-// types is bound to a spare keycode of its own.
+// types is bound to one level of a free keycode, two characters to a keycode.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -19,16 +27,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/spare_keys.h"
 
 namespace keystrip::x11 {
 
 class X11Keyboard final : public KeyboardService {
 public:
-    X11Keyboard() = default;
+    X11Keyboard();
     ~X11Keyboard() override;
 
     void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) override;
@@ -40,13 +50,17 @@ public:
     void TypeCharacterAsText(char32_t character) override;
 
     // Reads the keyboard map afresh at the next lookup (it may have changed while
-    // events were processed).
+    // events were processed). Called as a click starts.
     void ForgetMap();
-    // Gives the spare keycodes their empty meaning back. Call when clients have
-    // had time to handle the events that used them.
+    // Ends a click's typing: sends the key events held back, and the keyboard map
+    // changes they need.
+    void EndClick();
+    // True while characters are bound to spare keycodes. Asked when a click has
+    // typed, so it ends the click's typing first (EndClick).
+    bool HoldsSpareKeys();
+    // Gives the spare keycodes their empty meaning back, in one change, once the
+    // clients have read the events that used them.
     void ReleaseSpareKeys();
-    // True while characters are bound to spare keycodes.
-    bool HoldsSpareKeys() const { return !bindings_.empty(); }
 
 private:
     struct KeyPosition {
@@ -57,23 +71,34 @@ private:
         KeyCode keycode = 0;
         std::uint8_t shiftState = 0;  // kShiftStateShift and kShiftStateLevel3 bits
     };
-    struct Binding {
-        KeySym keysym = NoSymbol;
-        std::chrono::steady_clock::time_point lastUse;
+
+    struct HeldEvent {
+        KeyCode keycode;
+        bool pressed;
     };
 
     bool LoadMap();
     KeySym KeysymAt(KeyCode keycode, int column) const;
     bool IsEmptyRow(KeyCode keycode) const;
-    // Where a keysym is on the map, searching plain keys first; bound on demand when bindMissing.
+
+    // Where a keysym is on the map or a spare keycode; given one (whole) on demand when bindMissing.
     bool Find(KeySym keysym, bool bindMissing, KeyPosition& position);
-    KeyCode Bind(KeySym keysym);
+    // A spare place for the keysym, sending the held events first when they take every place.
+    bool ReserveSpare(KeySym keysym, SpareKeys::Fit fit, SpareKeys::Place& place);
     // Reads the characters of the active group and the level-3 key from the XKB map.
     void LoadCharacterMap();
     // Lookup of a character: key position and Windows shift state; false when no key types it.
     bool FindChar(unsigned char ch, KeyPosition& position, std::uint8_t& shiftState);
     std::uint8_t VirtualKeyOfKeycode(KeyCode keycode) const;
+    // Holds one key event back.
+    void Hold(KeyCode keycode, bool pressed);
+    // Binds what the held events need, in one change, and sends them.
+    void SendHeld();
     Window CurrentFocus() const;
+    // The client window that has the focus now, or None.
+    Window FocusedClient() const;
+    // Returns once the clients that received the key events sent so far have read them.
+    void ConfirmDelivery();
     // True while another client (the window manager) holds the keyboard.
     bool KeyboardHeldElsewhere();
     // Polls until done() or the window manager wait is over.
@@ -86,12 +111,17 @@ private:
     int perKeycode_ = 0;
     std::vector<KeySym> map_;
     std::map<KeySym, KeyPosition> positions_;
-    std::vector<KeyCode> spares_;          // free, best first
-    std::map<KeyCode, Binding> bindings_;  // spare keycodes in use
-    std::map<KeyCode, std::vector<KeySym>> originalRows_;
+    SpareKeys spare_;
     bool characterMapLoaded_ = false;
     std::unordered_map<char32_t, CharacterPosition> characters_;
     KeyCode level3Keycode_ = 0;  // 0 when no key gives level 3
+    std::vector<HeldEvent> held_;
+    // The clients that received runs with spare keycodes since they last
+    // confirmed reading; the client that has the focus, noted at the first such run
+    // of a click and after an Alt+Tab.
+    std::set<Window> receivers_;
+    Window receiver_ = None;
+    std::map<Window, bool> answersPing_;
     // Alt+Tab in progress (a Tab press with Alt held that the window manager
     // took): the focus before that Tab press.
     bool altDown_ = false;

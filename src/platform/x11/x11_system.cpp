@@ -1,6 +1,5 @@
 #include "platform/x11/x11_system.h"
 
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <time.h>
@@ -24,12 +23,13 @@ X11System::~X11System() {
     if (owner_ != None && TheDisplay()) XDestroyWindow(TheDisplay(), owner_);
 }
 
+// A pause of 0 ms, the one before every item at Sleep=0, costs nothing: the key
+// events stay held back. A longer one sends them first, so that the pause comes
+// between them and what follows.
 void X11System::Pause(std::uint32_t milliseconds) {
+    if (milliseconds == 0) return;
+    SendHeldKeyEvents();
     if (Display* display = TheDisplay()) XFlush(display);
-    if (milliseconds == 0) {
-        sched_yield();
-        return;
-    }
     timespec remaining{static_cast<time_t>(milliseconds / 1000),
                        static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&remaining, &remaining) == -1 && errno == EINTR) {
@@ -45,6 +45,7 @@ void X11System::EmptyClipboard() {
         owner_ = XCreateWindow(display, RootOfScreen(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
                                nullptr);
     }
+    SendHeldKeyEvents();
     const Atom clipboard = AtomOf("CLIPBOARD");
     XSetSelectionOwner(display, clipboard, owner_, CurrentTime);
     XSetSelectionOwner(display, clipboard, None, CurrentTime);
@@ -56,6 +57,9 @@ void X11System::CloseClipboard() {}
 bool X11System::LaunchCommand(const std::string& commandLine) {
     std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty()) return false;
+    // The keys typed before reach their window before the program starts.
+    SendHeldKeyEvents();
+    if (Display* display = TheDisplay()) XFlush(display);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -74,6 +78,7 @@ bool X11System::LaunchCommand(const std::string& commandLine) {
 }
 
 void X11System::BeepExclamation() {
+    SendHeldKeyEvents();
     if (Display* display = TheDisplay()) {
         XBell(display, 0);
         XFlush(display);

@@ -12,6 +12,7 @@ public:
     X11System();
     ~X11System() override;
 
+    // 0 ms returns at once; more sends the buffered key events and sleeps.
     void Pause(std::uint32_t milliseconds) override;
     // X has no clipboard lock: opening always succeeds.
     bool OpenClipboard() override;

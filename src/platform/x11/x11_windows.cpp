@@ -230,6 +230,7 @@ std::string X11Windows::Title(WindowHandle window, int maxLength) {
 void X11Windows::Activate(WindowHandle handle) {
     Display* display = TheDisplay();
     if (!display || !IsWindow(handle)) return;
+    SendHeldKeyEvents();  // keys typed before go to the window that had the focus
     const Window window = handle;
     const bool managed = HasWindowManager();
     if (managed) {
@@ -273,6 +274,7 @@ WindowHandle X11Windows::FindWindow(const std::string& windowClass, const std::s
 void X11Windows::RequestClose(WindowHandle handle) {
     Display* display = TheDisplay();
     if (!display || !IsWindow(handle)) return;
+    SendHeldKeyEvents();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = handle;
