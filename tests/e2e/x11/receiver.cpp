@@ -98,8 +98,12 @@ int main(int argc, char** argv) {
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     XClassHint hint{const_cast<char*>("receiver"), const_cast<char*>("KeystripReceiver")};
     XSetClassHint(display, window, &hint);
-    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, window, &deleteWindow, 1);
+    // It answers pings, as toolkit windows do: the bar asks before it gives a
+    // keycode that typed for us another meaning.
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    Atom protocols[] = {deleteWindow, ping};
+    XSetWMProtocols(display, window, protocols, 2);
     XSelectInput(display, window, KeyPressMask | FocusChangeMask | StructureNotifyMask);
 
     // Text is read through an input context, which gives UTF-8 for every keysym,
@@ -128,6 +132,13 @@ int main(int argc, char** argv) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) break;
+        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == ping) {
+            XEvent pong = event;
+            pong.xclient.window = DefaultRootWindow(display);
+            XSendEvent(display, pong.xclient.window, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                       &pong);
+            XFlush(display);
+        }
         if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
         if (event.type != KeyPress) continue;
         char buffer[64] = {};
