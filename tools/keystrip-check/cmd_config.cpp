@@ -1,12 +1,17 @@
 // keystrip-check config NAME: the configuration the bar would run with, as INI text.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/config_file.h"
 #include "app/startup.h"
+#include "config_findings.h"
+#include "host_files.h"
 #include "locale_text.h"
 #include "subcommand.h"
 #include "target/button_sequence.h"
+#include "terminal_text.h"
 #include "tool_platform.h"
 #include "ui/bar_catalogue.h"
 
@@ -20,8 +25,12 @@ void PrintError(const std::string& message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-// One "key=value" line, the value byte for byte.
-void PrintValue(const char* key, const std::string& value) { Print(std::string(key) + "=" + value + "\n"); }
+// One "key=value" line, the value byte for byte; on a terminal its control
+// characters are escaped, so that the terminal shows them and does not obey them.
+void PrintValue(const char* key, const std::string& value) {
+    static const bool terminal = StandardOutputIsTerminal();
+    Print(std::string(key) + "=" + (terminal ? EscapeControls(value) : value) + "\n");
+}
 
 void PrintValue(const char* key, std::int64_t value) { PrintValue(key, std::to_string(value)); }
 
@@ -70,16 +79,28 @@ int RunConfig(const std::vector<std::string>& args) {
         PrintError(ConfigNotFoundMessage(name));
         return 2;
     }
+    const std::string& path = config->FileName();
+    std::vector<std::string> warnings;
+    const FileCheck file = CheckFile(path);
+    if (!file.unreadable.empty())
+        warnings.push_back(UnreadableFileFinding(path, file.unreadable));
+    else if (file.size > kLargestFileRead)
+        warnings.push_back(LargeFileFinding(path, file.size));
     ReadAppTitle(*config);
     const BarCatalogue catalogue = ReadBarCatalogue(*config);
+    // A file that is not read holds nothing more to find.
+    if (warnings.empty()) warnings = ConfigFindings(*config, catalogue);
+
     PrintSettings(*config, catalogue);
+    for (std::size_t i = 0; i < catalogue.Buttons.size(); ++i)
+        PrintButton(i + 1, catalogue.Buttons[i], catalogue.CutAndPaste);
+    // Warnings follow the configuration; they always show control characters escaped.
+    std::fflush(stdout);
+    for (const std::string& warning : warnings) PrintError(EscapeControls(warning));
     if (catalogue.Buttons.empty()) {
-        std::fflush(stdout);
         PrintError(kButtonCountMissingMessage);
         return 1;
     }
-    for (std::size_t i = 0; i < catalogue.Buttons.size(); ++i)
-        PrintButton(i + 1, catalogue.Buttons[i], catalogue.CutAndPaste);
     return 0;
 }
 

@@ -2,15 +2,37 @@
 # standard error byte for byte with what is expected.
 #   TOOL, WORKDIR, ARGS (arguments separated by "|"), EXIT
 #   STDOUT_FILE (a file of the expected output) or STDOUT (text; "" when neither)
-#   STDERR (text; "" when not given) or STDERR_PREFIX (the text begins with it)
+#   STDERR_FILE (a file of the expected standard error) or STDERR (text; "" when
+#   neither) or STDERR_PREFIX (the text begins with it)
 #   STDIN_FILE (a file given as standard input; optional)
+#   TERMINAL (optional, true): the standard output and standard error are one
+#   terminal, made by script(1); what it shows is compared as standard output
+#   UNPRIVILEGED (optional, true): run as root, the tool runs without the
+#   privilege of reading any file (through setpriv(1))
 string(REPLACE "|" ";" arguments "${ARGS}")
+set(command ${TOOL} ${arguments})
 set(input "")
 if(DEFINED STDIN_FILE)
   set(input INPUT_FILE ${STDIN_FILE})
 endif()
+if(UNPRIVILEGED)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(user STREQUAL "0")
+    set(command setpriv --bounding-set=-dac_override,-dac_read_search -- ${command})
+  endif()
+endif()
+if(TERMINAL)
+  # Each word quoted for the shell; the terminal leaves line ends as they are.
+  set(words "")
+  foreach(word IN LISTS command)
+    string(REPLACE "'" "'\\''" word "${word}")
+    string(APPEND words " '${word}'")
+  endforeach()
+  set(command script -q -e -c "stty -onlcr && exec${words}" /dev/null)
+  set(input INPUT_FILE /dev/null)
+endif()
 execute_process(
-  COMMAND ${TOOL} ${arguments}
+  COMMAND ${command}
   ${input}
   WORKING_DIRECTORY ${WORKDIR}
   RESULT_VARIABLE status
@@ -29,6 +51,9 @@ if(NOT status STREQUAL EXIT)
 endif()
 if(NOT out STREQUAL expected_out)
   string(APPEND failures "standard output:\n${out}\nexpected:\n${expected_out}\n")
+endif()
+if(DEFINED STDERR_FILE)
+  file(READ ${STDERR_FILE} STDERR)
 endif()
 if(DEFINED STDERR_PREFIX)
   string(LENGTH "${STDERR_PREFIX}" prefix_length)
