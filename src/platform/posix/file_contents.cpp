@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -145,6 +146,7 @@ std::optional<std::string> ReadFileContents(const std::string& path, FileIdentit
     if (fd.get() < 0) return std::nullopt;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileContents) return std::nullopt;
     if (identity != nullptr) *identity = IdentityOfStat(st);
     std::string contents;
     contents.reserve(static_cast<std::size_t>(st.st_size));
@@ -154,6 +156,8 @@ std::optional<std::string> ReadFileContents(const std::string& path, FileIdentit
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) return contents;
+        // The file may grow while it is read.
+        if (contents.size() + static_cast<std::size_t>(n) > kMaxFileContents) return std::nullopt;
         contents.append(buffer, static_cast<std::size_t>(n));
     }
 }

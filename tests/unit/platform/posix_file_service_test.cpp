@@ -193,6 +193,17 @@ TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
     }
 }
 
+TEST_F(PosixFileServiceTest, AFileTooLargeForAConfigurationIsNotRead) {
+    const std::string path = folder / "huge.ini";
+    WriteFile(path, "[Keystrip]\nTitle=Huge\n");
+    // Sparse: it takes no room on the disk, and would take 17 MiB of memory.
+    ASSERT_EQ(::truncate(path.c_str(), 17 * 1024 * 1024), 0);
+    EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", path), "def");
+    EXPECT_FALSE(files.WriteProfileStrings("Keystrip", {{"Title", "x"}}, path));
+    ASSERT_EQ(::truncate(path.c_str(), 16 * 1024 * 1024), 0);
+    EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", path), "Huge");
+}
+
 TEST_F(PosixFileServiceTest, ReadsWholeValuesAndGiveTheDefaultForWhatCannotBeRead) {
     const std::string path = folder / "bar.ini";
     const std::string longValue = std::string(1000, 'a') + std::string(1000, 'b');
