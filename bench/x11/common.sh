@@ -1,0 +1,74 @@
+# Sourced by the X11 benchmarks: the bar and receiver of a build, the
+# benchmark driver built from bench_driver.cpp, a display of their own with
+# openbox, and the summary of a series of numbers.
+#
+#   BUILD_DIR (first argument of the benchmark, default build/linux)
+#   OPENBOX_CONFIG=default   openbox's own default configuration instead of the
+#                            end-to-end tests' (tests/e2e/x11/openbox.xml)
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$(realpath "${1:-build/linux}")
+if [ ! -x "$build/src/platform/x11/keystrip" ] || [ ! -x "$build/tests/e2e/x11/keystrip_receiver" ]; then
+  cmake --build "$build" -j2 --target keystrip keystrip_receiver >/dev/null || exit 1
+fi
+bar=$build/src/platform/x11/keystrip
+receiver=$build/tests/e2e/x11/keystrip_receiver
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+driver=$work/bench_driver
+c++ -O2 -std=c++20 "$root/bench/x11/bench_driver.cpp" -o "$driver" -lX11 -lXtst || exit 1
+
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display")
+if [ "${OPENBOX_CONFIG:-}" = default ]; then
+  openbox >/dev/null 2>&1 &
+else
+  openbox --config-file "$root/tests/e2e/x11/openbox.xml" >/dev/null 2>&1 &
+fi
+openbox_pid=$!
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+# Until openbox has used no processor time for 0.2 s: it takes in every change of
+# the keyboard map (some 50-100 ms of processor time each here), and clicks pass
+# through it.
+wait_for_quiet_manager() {
+  local before after
+  for _ in $(seq 100); do
+    before=$(awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat")
+    sleep 0.2
+    after=$(awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat")
+    [ "$before" = "$after" ] && return
+  done
+}
+
+# A window's client area: prints "X Y" of its upper-left corner.
+window_origin() { # WINDOW
+  local geometry
+  geometry=$(xwininfo -id "$1")
+  echo "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry") $(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")"
+}
+# The window with exactly that title, once there is one (10 s at most).
+window_titled() { # TITLE
+  for _ in $(seq 200); do xdotool search --name "^$1\$" >/dev/null 2>&1 && break; sleep 0.05; done
+  xdotool search --name "^$1\$" | head -1
+}
+
+# median, lowest and highest of the numbers given
+summary() { # NUMBERS FORMAT
+  tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g | awk -v f="$2" '{ t[NR] = $1 } END {
+    m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+    printf "median " f "  spread " f "-" f, m, t[1], t[NR] }'
+}
