@@ -13,7 +13,8 @@
 //       standard input. For each text it sends the same key presses the bar
 //       sends (Shift around a character that needs it) with one flush, and
 //       prints the seconds from the sending until FILE is seen to hold that
-//       text too. The map is restored at the end.
+//       text too, and until it is first seen to grow. The map is restored at
+//       the end.
 //   bench_driver windows COUNT
 //       maps COUNT top-level windows titled "Filler 1"... (WM_NAME and
 //       _NET_WM_NAME, as toolkit windows have them) and then reads
@@ -192,7 +193,9 @@ int Type(Display* display, const char* path, const std::vector<std::string>& fil
             if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
         }
         XFlush(display);
-        std::printf("%.6f\n", file.Await(expected) - start);
+        double first = 0;
+        const double last = file.Await(expected, &first);
+        std::printf("%.6f %.6f\n", last - start, first > 0 ? first - start : 0.0);
         std::fflush(stdout);
     }
     for (KeyCode keycode : bound) {
