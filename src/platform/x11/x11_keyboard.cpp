@@ -406,6 +406,8 @@ void X11Keyboard::ConfirmDelivery() {
         auto answers = answersPing_.try_emplace(client, false);
         if (answers.second) answers.first->second = AnswersPing(client);
         if (answers.first->second && PingClient(client, kWindowManagerWait)) continue;
+        // One that did not answer in time is not asked again in this click.
+        answers.first->second = false;
         if (!waited) {
             XSync(display_, False);
             std::this_thread::sleep_for(kUnconfirmedWait);
