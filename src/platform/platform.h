@@ -84,7 +84,8 @@ public:
 class SystemService {
 public:
     virtual ~SystemService() = default;
-    // Blocks the calling thread for that many milliseconds (0 still yields).
+    // Blocks the calling thread for that many milliseconds; 0 may return at once
+    // (Windows yields the rest of its time slice).
     virtual void Pause(std::uint32_t milliseconds) = 0;
     // Opens the clipboard with no owner; false when another program holds it.
     virtual bool OpenClipboard() = 0;

@@ -18,6 +18,8 @@ void SpareKeyTimer::ClickStarts() {
 }
 
 void SpareKeyTimer::ClickEnded() {
+    // The click's held-back key events go out before its bindings are counted.
+    keyboard_.EndClick();
     if (keyboard_.HoldsSpareKeys()) Fl::add_timeout(kSpareKeyRelease, ReleaseSpareKeys, &keyboard_);
 }
 
