@@ -20,10 +20,6 @@ namespace {
 // (2 and 3 belong to a second layout group, which is not active).
 constexpr int kSearchColumns[] = {0, 1, 4, 5};
 
-// A client that does not answer pings is given this long to read the events
-// sent to it before a keycode they used changes its meaning.
-constexpr std::chrono::milliseconds kUnconfirmedWait{50};
-
 std::uint8_t ShiftStateOfColumn(int column) {
     switch (column) {
         case 1:
@@ -35,59 +31,6 @@ std::uint8_t ShiftStateOfColumn(int column) {
         default:
             return 0;
     }
-}
-
-// The level of a key type that a modifier state selects, as the server picks it.
-int LevelOf(const XkbKeyTypeRec& type, unsigned state) {
-    const unsigned mods = state & type.mods.mask;
-    for (int i = 0; i < type.map_count; ++i) {
-        const XkbKTMapEntryRec& entry = type.map[i];
-        if (entry.active && entry.mods.mask == mods) return entry.level;
-    }
-    return 0;
-}
-
-// The group of a key that the keyboard's group selects; -1 for a key without groups.
-int GroupOfKey(XkbDescPtr xkb, KeyCode keycode, int group) {
-    const int groups = XkbKeyNumGroups(xkb, keycode);
-    if (groups == 0) return -1;
-    if (group < groups) return group;
-    const unsigned char info = XkbKeyGroupInfo(xkb, keycode);
-    switch (XkbOutOfRangeGroupAction(info)) {
-        case XkbRedirectIntoRange: {
-            const int redirected = XkbOutOfRangeGroupNumber(info);
-            return redirected < groups ? redirected : 0;
-        }
-        case XkbClampIntoRange:
-            return groups - 1;
-        default:
-            return group % groups;
-    }
-}
-
-// The modifiers a key sets while it is held, the same on each of its levels; 0
-// when it sets none or they differ.
-unsigned ModifiersHeldBy(XkbDescPtr xkb, KeyCode keycode, int group) {
-    if (!XkbKeyHasActions(xkb, keycode)) return xkb->map->modmap[keycode];
-    unsigned mask = 0;
-    for (int level = 0; level < XkbKeyGroupWidth(xkb, keycode, group); ++level) {
-        const XkbAction* action = XkbKeyActionEntry(xkb, keycode, level, group);
-        if (action->type != XkbSA_SetMods) return 0;
-        unsigned levelMask =
-            action->mods.flags & XkbSA_UseModMapMods ? xkb->map->modmap[keycode] : action->mods.mask;
-        if (level > 0 && levelMask != mask) return 0;
-        mask = levelMask;
-    }
-    return mask;
-}
-
-// True when the key has that keysym on every level of the group.
-bool OnlyKeysym(XkbDescPtr xkb, KeyCode keycode, int group, KeySym keysym) {
-    const int width = XkbKeyGroupWidth(xkb, keycode, group);
-    for (int level = 0; level < width; ++level) {
-        if (XkbKeySymEntry(xkb, keycode, level, group) != keysym) return false;
-    }
-    return width > 0;
 }
 
 }  // namespace
@@ -226,61 +169,6 @@ bool X11Keyboard::ReserveSpare(KeySym keysym, SpareKeys::Fit fit, SpareKeys::Pla
     return false;
 }
 
-void X11Keyboard::LoadCharacterMap() {
-    if (characterMapLoaded_) return;
-    characterMapLoaded_ = true;
-    characters_.clear();
-    level3Keycode_ = 0;
-    // Without XKB the table stays empty, and every character takes the text path.
-    XkbDescPtr xkb = XkbGetMap(
-        display_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask, XkbUseCoreKbd);
-    if (!xkb) return;
-    XkbStateRec state{};
-    XkbGetState(display_, XkbUseCoreKbd, &state);
-    const int group = state.group;
-    const int first = std::max(xkb->min_key_code, static_cast<KeyCode>(9));  // scan code 0 is "no key"
-
-    // The level-3 key: one that only shifts to level 3 (with or without Shift), so
-    // that holding it with Shift never gives a compose or group key.
-    unsigned level3Mask = 0;
-    for (int keycode = first; keycode <= xkb->max_key_code && level3Keycode_ == 0; ++keycode) {
-        const auto code = static_cast<KeyCode>(keycode);
-        const int keyGroup = GroupOfKey(xkb, code, group);
-        if (keyGroup < 0 || !(OnlyKeysym(xkb, code, keyGroup, XK_ISO_Level3_Shift) ||
-                              OnlyKeysym(xkb, code, keyGroup, XK_Mode_switch)))
-            continue;
-        const unsigned mask = ModifiersHeldBy(xkb, code, keyGroup);
-        if (mask == 0 || (mask & (ShiftMask | LockMask | ControlMask)) != 0) continue;
-        level3Keycode_ = code;
-        level3Mask = mask;
-    }
-
-    // Each character at the key that types it with the fewest modifiers held
-    // (none, Shift, level 3, both), the lowest keycode first. Locked modifiers
-    // (Caps Lock, Num Lock) take part in choosing the level, as they do when typed.
-    struct Held {
-        std::uint8_t shiftState;
-        unsigned mask;
-    };
-    std::vector<Held> held{{0, 0}, {kShiftStateShift, ShiftMask}};
-    if (level3Keycode_ != 0)
-        held.insert(held.end(), {{kShiftStateLevel3, level3Mask},
-                                 {kShiftStateShift | kShiftStateLevel3, ShiftMask | level3Mask}});
-    for (const Held& modifiers : held) {
-        for (int keycode = first; keycode <= xkb->max_key_code; ++keycode) {
-            const auto code = static_cast<KeyCode>(keycode);
-            const int keyGroup = GroupOfKey(xkb, code, group);
-            if (keyGroup < 0 || spare_.Holds(code)) continue;
-            const int level =
-                LevelOf(*XkbKeyKeyType(xkb, code, keyGroup), modifiers.mask | state.locked_mods);
-            if (level >= XkbKeyGroupWidth(xkb, code, keyGroup)) continue;
-            const char32_t character = CodePointOfKeysym(XkbKeySymEntry(xkb, code, level, keyGroup));
-            if (character != 0) characters_.emplace(character, CharacterPosition{code, modifiers.shiftState});
-        }
-    }
-    XkbFreeKeyboard(xkb, 0, True);
-}
-
 bool X11Keyboard::FindChar(unsigned char ch, KeyPosition& position, std::uint8_t& shiftState) {
     std::vector<KeySym> keysyms = KeysymsOfChar(ch);
     shiftState = 0;
@@ -389,53 +277,6 @@ void X11Keyboard::SendHeld() {
     spare_.RunSent();
 }
 
-Window X11Keyboard::CurrentFocus() const {
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
-    return focus;
-}
-
-Window X11Keyboard::FocusedClient() const { return ClientWindowOf(CurrentFocus()); }
-
-void X11Keyboard::ConfirmDelivery() {
-    bool waited = false;
-    for (Window client : receivers_) {
-        // The bar's own windows read their events only after the click.
-        if (client == None || IsOwnWindow(client)) continue;
-        auto answers = answersPing_.try_emplace(client, false);
-        if (answers.second) answers.first->second = AnswersPing(client);
-        if (answers.first->second && PingClient(client, kWindowManagerWait)) continue;
-        // One that did not answer in time is not asked again in this click.
-        answers.first->second = false;
-        if (!waited) {
-            XSync(display_, False);
-            std::this_thread::sleep_for(kUnconfirmedWait);
-            waited = true;
-        }
-    }
-    receivers_.clear();
-}
-
-bool X11Keyboard::KeyboardHeldElsewhere() {
-    // Grabbing with a window that is never mapped cannot succeed: it only tells
-    // whether another client holds the keyboard (actively, or by a key binding
-    // while its key is down).
-    if (grabProbe_ == None) {
-        grabProbe_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, InputOnly,
-                                   CopyFromParent, 0, nullptr);
-    }
-    const int grab = XGrabKeyboard(display_, grabProbe_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (grab == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
-    return grab == AlreadyGrabbed;
-}
-
-void X11Keyboard::AwaitWindowManager(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kWindowManagerWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 std::uint16_t X11Keyboard::VirtualKeyOfChar(unsigned char ch) {
     KeyPosition position;
     std::uint8_t shiftState = 0;
@@ -463,45 +304,6 @@ std::uint32_t X11Keyboard::ScanCodeOfVirtualKey(std::uint32_t virtualKey) {
     KeyPosition position;
     if (!Find(KeysymOfVirtualKey(static_cast<std::uint8_t>(virtualKey)), true, position)) return 0;
     return static_cast<std::uint32_t>(position.keycode - 8);
-}
-
-bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
-    if (!LoadMap()) return false;
-    LoadCharacterMap();
-    CharacterPosition position;
-    SpareKeys::Place place;
-    if (auto found = characters_.find(character); found != characters_.end()) {
-        position = found->second;
-    } else if (spare_.Find(KeysymOfCodePoint(character), SpareKeys::Fit::Level, place)) {
-        position = CharacterPosition{place.keycode, place.level == 1 ? kShiftStateShift : std::uint8_t{0}};
-    } else if (character >= 0x01 && character <= 0x1a) {
-        // A control character without a key of its own comes from Ctrl with its letter.
-        auto letter = characters_.find(U'a' + character - 1);
-        if (letter == characters_.end() || letter->second.shiftState != 0) return false;
-        position = CharacterPosition{letter->second.keycode, kShiftStateControl};
-    } else {
-        return false;
-    }
-    key.virtualKey = VirtualKeyOfKeycode(position.keycode);
-    key.scanCode = static_cast<std::uint8_t>(position.keycode - 8);
-    key.shiftState = position.shiftState;
-    return true;
-}
-
-void X11Keyboard::TypeCharacterAsText(char32_t character) {
-    const KeySym keysym = KeysymOfCodePoint(character);
-    if (keysym == NoSymbol || !LoadMap()) return;
-    // One level of a spare keycode, the Shift level held by the bar itself; a
-    // keycode with the keysym on both levels (bound for a lookup) serves too.
-    KeyPosition shift;
-    const bool levels = Find(XK_Shift_L, false, shift) && shift.column == 0;
-    const SpareKeys::Fit fit = levels ? SpareKeys::Fit::Level : SpareKeys::Fit::Whole;
-    SpareKeys::Place place;
-    if (!spare_.Find(keysym, fit, place) && !ReserveSpare(keysym, fit, place)) return;
-    if (place.level == 1) Hold(shift.keycode, true);
-    Hold(place.keycode, true);
-    Hold(place.keycode, false);
-    if (place.level == 1) Hold(shift.keycode, false);
 }
 
 }  // namespace keystrip::x11
