@@ -3,7 +3,7 @@
 // The core (app/, ui/, keys/, target/) reaches the platform only through the
 // services below. Each backend (win32/, x11/, recording/) implements them with
 // the effect the core relies on and nothing more: behaviour lives in the core.
-// Text is a byte string in the platform's 8-bit code page.
+// Text is a byte string in the platform's 8-bit code page unless it says UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,7 @@ struct EncodedText {
 
 // A key and its value, to write into a private profile.
 struct ProfileValue {
-    std::string key;
-    std::string value;
+    std::string key, value;
 };
 
 // An opaque top-level window handle; 0 means none.
@@ -84,8 +83,7 @@ public:
 class SystemService {
 public:
     virtual ~SystemService() = default;
-    // Blocks the calling thread for that many milliseconds; 0 may return at once
-    // (Windows yields the rest of its time slice).
+    // Blocks the calling thread that many milliseconds; 0 may return at once (Windows yields).
     virtual void Pause(std::uint32_t milliseconds) = 0;
     // Opens the clipboard with no owner; false when another program holds it.
     virtual bool OpenClipboard() = 0;
