@@ -294,6 +294,22 @@ bool IsPingAnswer(const XEvent& event, long id, Window client) {
 
 }  // namespace
 
+bool SendProtocolMessage(Window client, const char* protocol, long second, long third) {
+    Display* display = TheDisplay();
+    if (!display) return false;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = client;
+    message.xclient.message_type = AtomOf("WM_PROTOCOLS");
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(AtomOf(protocol));
+    message.xclient.data.l[1] = second;
+    message.xclient.data.l[2] = third;
+    ErrorTrap trap;
+    XSendEvent(display, client, False, NoEventMask, &message);
+    return !trap.Failed();
+}
+
 bool PingClient(Window client, std::chrono::milliseconds timeout) {
     Display* display = TheDisplay();
     Display* listener = PingListener();
@@ -303,21 +319,8 @@ bool PingClient(Window client, std::chrono::milliseconds timeout) {
     const Window root = DefaultRootWindow(listener);
     XSelectInput(listener, root, SubstructureNotifyMask | StructureNotifyMask);
     XSync(listener, True);  // listening from now on; what came before is dropped
-    XEvent ping{};
-    ping.xclient.type = ClientMessage;
-    ping.xclient.window = client;
-    ping.xclient.message_type = AtomOf("WM_PROTOCOLS");
-    ping.xclient.format = 32;
-    ping.xclient.data.l[0] = static_cast<long>(AtomOf("_NET_WM_PING"));
-    ping.xclient.data.l[1] = id;
-    ping.xclient.data.l[2] = static_cast<long>(client);
-    bool gone = false;
-    {
-        ErrorTrap trap;
-        XSendEvent(display, client, False, NoEventMask, &ping);
-        gone = trap.Failed();
-    }
-    bool answered = gone;  // a client that is gone reads nothing more
+    // A client that is gone reads nothing more.
+    bool answered = !SendProtocolMessage(client, "_NET_WM_PING", id, static_cast<long>(client));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!answered) {
         while (!answered && XPending(listener)) {

@@ -94,4 +94,8 @@ bool AnswersPing(Window client);
 // False when no answer came in time.
 bool PingClient(Window client, std::chrono::milliseconds timeout);
 
+// Sends a client a WM_PROTOCOLS message of that protocol with its two further
+// words; false when the client is gone.
+bool SendProtocolMessage(Window client, const char* protocol, long second, long third);
+
 }  // namespace keystrip::x11

@@ -275,17 +275,7 @@ void X11Windows::RequestClose(WindowHandle handle) {
     Display* display = TheDisplay();
     if (!display || !IsWindow(handle)) return;
     SendHeldKeyEvents();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = handle;
-    event.xclient.message_type = AtomOf("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(AtomOf("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
-    {
-        ErrorTrap trap;
-        XSendEvent(display, handle, False, NoEventMask, &event);
-    }
+    SendProtocolMessage(handle, "WM_DELETE_WINDOW", CurrentTime, 0);
     const auto deadline = Clock::now() + kCloseWait;
     while (IsWindow(handle) && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
