@@ -53,8 +53,8 @@ public:
     int TitleLength(WindowHandle w) override { return static_cast<int>(titles_[w - 1].size()); }
     std::string Title(WindowHandle w, int n) override { return titles_[w - 1].substr(0, n); }
     void Activate(WindowHandle) override {}
-    bool ActivateRunningInstance(const std::string&, const std::string&) override { return false; }
-    WindowHandle FindWindow(const std::string&, const std::string&) override { return 0; }
+    bool ActivateRunningInstance(const std::string&, const EncodedText&) override { return false; }
+    WindowHandle FindWindow(const std::string&, const EncodedText&) override { return 0; }
     void RequestClose(WindowHandle) override {}
     std::vector<LeadByteRange> LeadByteRanges() override { return {}; }
 

@@ -7,6 +7,12 @@ namespace keystrip {
 
 TIniFile* ConfigFile = nullptr;
 std::string AppTitle = "Keystrip";
+std::string AppTitleAsWritten;
+
+EncodedText AppWindowTitle() {
+    if (!AppTitleAsWritten.empty()) return {AppTitleAsWritten, TextEncoding::Utf8};
+    return {AppTitle, TextEncoding::CodePage};
+}
 
 namespace {
 

@@ -58,5 +58,12 @@ extern TIniFile* ConfigFile;
 
 // The application title: "Keystrip" until start-up reads key Title.
 extern std::string AppTitle;
+// The title as written, in UTF-8, when it has characters that code page 1252
+// lacks; "" otherwise. Start-up reads it with AppTitle.
+extern std::string AppTitleAsWritten;
+
+// The title that the window system holds, and a second start looks for:
+// AppTitleAsWritten when there is one, else AppTitle in the code page.
+EncodedText AppWindowTitle();
 
 }  // namespace keystrip

@@ -3,6 +3,7 @@
 #include "app/config_file.h"
 #include "app/keystrip_error.h"
 #include "platform/platform.h"
+#include "text/cp1252.h"
 #include "ui/exception_display.h"
 #include "ui/main_form.h"
 
@@ -30,8 +31,9 @@ void ShowStartupError(const std::string& text) { ThePlatform().dialogs->ShowMess
 // A bar of the same title is running: bring it forward and ask it to close.
 bool ToggledRunningBar() {
     WindowService& windows = *ThePlatform().windows;
-    if (!windows.ActivateRunningInstance(kMainFormClassName, AppTitle)) return false;
-    if (WindowHandle bar = windows.FindWindow(kMainFormClassName, AppTitle)) windows.RequestClose(bar);
+    const EncodedText title = AppWindowTitle();
+    if (!windows.ActivateRunningInstance(kMainFormClassName, title)) return false;
+    if (WindowHandle bar = windows.FindWindow(kMainFormClassName, title)) windows.RequestClose(bar);
     return true;
 }
 
@@ -41,7 +43,15 @@ std::string ConfigNotFoundMessage(const std::string& name) {
     return "Error: could not find configuration file " + name;
 }
 
-void ReadAppTitle(const TIniFile& config) { AppTitle = config.ReadTextValue("Keystrip", "Title", AppTitle); }
+void ReadAppTitle(const TIniFile& config) {
+    AppTitle = config.ReadTextValue("Keystrip", "Title", AppTitle);
+    // Read through code page 1252, titles of other scripts would become alike
+    // ("??????"): the window carries such a title as written, so that bars of
+    // different titles stay apart.
+    const EncodedText written = config.ReadWrittenText("Keystrip", "Title");
+    const bool lacks = written.encoding == TextEncoding::Utf8 && cp1252::LacksCharacters(written.text);
+    AppTitleAsWritten = lacks ? written.text : "";
+}
 
 int KeystripMain(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) {

@@ -13,8 +13,9 @@ class TIniFile;
 // to close, 2 configuration file not found, 3 not exactly one argument.
 int KeystripMain(const std::vector<std::string>& arguments);
 
-// AppTitle becomes key Title of [Keystrip], with its
-// current value as the default.
+// AppTitle becomes key Title of [Keystrip], with its current value as the
+// default; AppTitleAsWritten becomes the title as written when code page 1252
+// lacks some of its characters, else "".
 void ReadAppTitle(const TIniFile& config);
 
 // The message for a configuration that cannot be found, naming it as typed.

@@ -117,9 +117,9 @@ public:
     virtual void Activate(WindowHandle window) = 0;
     // A running bar of that window class and title is brought forward; an empty
     // title matches any. False, with nothing done, when there is none.
-    virtual bool ActivateRunningInstance(const std::string& windowClass, const std::string& title) = 0;
-    // The top-level window of that class and exact title; 0 when there is none.
-    virtual WindowHandle FindWindow(const std::string& windowClass, const std::string& title) = 0;
+    virtual bool ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) = 0;
+    // The top-level window of that class and exact title, compared as characters; 0 if none.
+    virtual WindowHandle FindWindow(const std::string& windowClass, const EncodedText& title) = 0;
     // Asks the window to close as its user would, and returns once it has handled the request.
     virtual void RequestClose(WindowHandle window) = 0;
     // Lead-byte ranges of the code page that titles are written in; empty for a single-byte one.
@@ -149,9 +149,9 @@ public:
     // to their limit, so a backend need not deliver more than 1023 bytes.
     virtual std::string ReadProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue, const std::string& path) = 0;
-    // The value of section/key as the file writes it: UTF-8 when the whole file is
-    // well-formed UTF-8, the 8-bit code page otherwise. defaultValue is plain ASCII,
-    // valid in either encoding. The caller cuts the value to its limit.
+    // The value of section/key as the file writes it: UTF-8 when the file is UTF-16
+    // with a byte order mark or wholly well-formed UTF-8, the 8-bit code page otherwise.
+    // defaultValue is plain ASCII, valid in either encoding. The caller cuts the value.
     virtual EncodedText ReadProfileStringAsWritten(const std::string& section, const std::string& key,
                                                    const std::string& defaultValue,
                                                    const std::string& path) = 0;
@@ -263,7 +263,7 @@ public:
     virtual ~BarWindowService() = default;
 
     // The application's title (as on its taskbar entry); also before the form exists.
-    virtual void SetApplicationTitle(const std::string& title) = 0;
+    virtual void SetApplicationTitle(const EncodedText& title) = 0;
 
     // Creates the form, hidden: a tool window with a sizing frame, window class
     // kMainFormClassName, caption "Keystrip", at kDesignedFormRect. The backend
@@ -285,7 +285,7 @@ public:
     // The form while it exists.
 
     // The form's caption.
-    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetCaption(const EncodedText& caption) = 0;
     // Buttons show their hints as tooltips only when on.
     virtual void SetShowHints(bool on) = 0;
     // The form stays above all other windows, or is an ordinary window.

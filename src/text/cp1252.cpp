@@ -113,4 +113,6 @@ std::string ToUtf8(std::string_view text) {
     return out;
 }
 
+bool LacksCharacters(std::string_view utf8) { return ToUtf8(FromUtf8(utf8)) != utf8; }
+
 }  // namespace keystrip::cp1252

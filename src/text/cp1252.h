@@ -21,6 +21,10 @@ std::string FromUtf8(std::string_view utf8);
 // the way there and back.
 std::string ToUtf8(std::string_view text);
 
+// True when UTF-8 text holds a character that code page 1252 lacks (or a
+// malformed sequence): the text does not come back from the way through 1252.
+bool LacksCharacters(std::string_view utf8);
+
 // The Unicode code point of a code page 1252 byte (an unassigned byte keeps its value).
 char32_t CodePointOf(unsigned char byte);
 

@@ -21,8 +21,8 @@ BarWindowService& Bar() { return *ThePlatform().bar; }
 
 void TKeystripMainForm::FormCreate() {
     FormPlacement1.IniFileName = ConfigFile->FileName();
-    Bar().SetCaption(AppTitle);
-    Bar().SetApplicationTitle(AppTitle);
+    Bar().SetCaption(AppWindowTitle());
+    Bar().SetApplicationTitle(AppWindowTitle());
 
     const BarCatalogue catalogue = ReadBarCatalogue(*ConfigFile);
     Bar().SetShowHints(catalogue.ShowHints);
@@ -91,7 +91,7 @@ void TKeystripMainForm::OnButtonClick(int tag) {
 }
 
 void RunMainForm() {
-    Bar().SetApplicationTitle("Keystrip");
+    Bar().SetApplicationTitle({"Keystrip", TextEncoding::CodePage});
     TKeystripMainForm form;
     form.Run();
 }

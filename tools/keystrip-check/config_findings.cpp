@@ -19,6 +19,7 @@ constexpr std::size_t kLongestSequence = 1023;
 enum class Reading {
     Number,      // in the code page, as an integer or a boolean
     Text,        // in the code page, as text
+    Title,       // in the code page, and as written for its window when the code page lacks some of it
     ButtonText,  // as written when typing as written, else in the code page
 };
 
@@ -29,7 +30,7 @@ struct KeyReading {
 
 // In the order that the configuration is printed.
 constexpr KeyReading kSettingsKeys[] = {
-    {"Title", Reading::Text},           {"ShowHints", Reading::Number},  {"CutAndPaste", Reading::Number},
+    {"Title", Reading::Title},          {"ShowHints", Reading::Number},  {"CutAndPaste", Reading::Number},
     {"Destination", Reading::Text},     {"Sleep", Reading::Number},      {"StayOnTop", Reading::Number},
     {"TaskbarButton", Reading::Number}, {"ButtonSize", Reading::Number}, {"TypeAsWritten", Reading::Number},
 };
@@ -48,9 +49,6 @@ std::string CutFinding(const std::string& prefix, std::size_t whole, std::size_t
     return prefix + "the value is " + std::to_string(whole) + " bytes long; the bar reads its first " +
            std::to_string(kept) + " bytes";
 }
-
-// True when UTF-8 text holds a character that code page 1252 lacks: it reads back otherwise.
-bool LacksCodePage(const std::string& utf8) { return cp1252::ToUtf8(cp1252::FromUtf8(utf8)) != utf8; }
 
 // The findings about one key, read as the bar reads it, and as the file holds it.
 void CheckKey(const TIniFile& config, const std::string& section, const KeyReading& key, bool asWritten,
@@ -71,10 +69,12 @@ void CheckKey(const TIniFile& config, const std::string& section, const KeyReadi
     if (key.reading == Reading::Number) return;
     // Only a UTF-8 (or UTF-16) file can hold what the code page lacks.
     const EncodedText written = files.ReadProfileStringAsWritten(section, key.key, "", path);
-    if (written.encoding == TextEncoding::Utf8 && LacksCodePage(written.text))
-        found.push_back(prefix + Quoted(written.text) +
-                        " has characters that code page 1252 lacks; the bar reads it as " +
-                        Quoted(ToLocale(kept)));
+    if (written.encoding != TextEncoding::Utf8 || !cp1252::LacksCharacters(written.text)) return;
+    const char* reads = key.reading == Reading::Title
+                            ? "the bar's window carries it as written, its messages show "
+                            : "the bar reads it as ";
+    found.push_back(prefix + Quoted(written.text) + " has characters that code page 1252 lacks; " + reads +
+                    Quoted(ToLocale(kept)));
 }
 
 }  // namespace

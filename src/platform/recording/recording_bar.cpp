@@ -167,15 +167,19 @@ void RecordingPlatform::ResizeBarTo(const PixelRect& rect) {
     if (sizeChanged && sink_) sink_->Resized();
 }
 
-void RecordingPlatform::SetApplicationTitle(const std::string& title) {
+void RecordingPlatform::SetApplicationTitle(const EncodedText& title) {
     applicationTitle = title;
-    Record("app-title " + title);
+    Record((title.encoding == TextEncoding::Utf8 ? "app-title-utf-8 " : "app-title ") + title.text);
 }
 
-void RecordingPlatform::SetCaption(const std::string& caption) {
-    bar.caption = caption;
-    if (RecordedWindow* w = BarWindow()) w->title = caption;
-    Record("bar-caption " + caption);
+void RecordingPlatform::SetCaption(const EncodedText& caption) {
+    bar.caption = caption.text;
+    bar.captionEncoding = caption.encoding;
+    if (RecordedWindow* w = BarWindow()) {
+        w->title = caption.text;
+        w->titleEncoding = caption.encoding;
+    }
+    Record((caption.encoding == TextEncoding::Utf8 ? "bar-caption-utf-8 " : "bar-caption ") + caption.text);
 }
 
 void RecordingPlatform::SetShowHints(bool on) {

@@ -25,6 +25,7 @@ struct RecordedButton {
 struct RecordedBar {
     bool exists = false;
     std::string caption;
+    TextEncoding captionEncoding = TextEncoding::CodePage;
     bool showHints = false;
     bool stayOnTop = true;
     bool taskbarEntry = true;

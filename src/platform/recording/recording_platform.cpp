@@ -20,6 +20,21 @@ bool OnlyBlanks(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+std::string Utf8Of(const std::string& text, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? text : cp1252::ToUtf8(text);
+}
+
+// The window's title as the code-page calls give it.
+std::string CodePageTitle(const RecordedWindow& w) {
+    return w.titleEncoding == TextEncoding::Utf8 ? cp1252::FromUtf8(w.title) : w.title;
+}
+
+// Titles compare as characters, as the window system holds them.
+bool HasTitle(const RecordedWindow& w, const EncodedText& title) {
+    if (w.titleEncoding == title.encoding) return w.title == title.text;
+    return Utf8Of(w.title, w.titleEncoding) == Utf8Of(title.text, title.encoding);
+}
+
 }  // namespace
 
 std::string TextLine(char32_t character) {
@@ -125,21 +140,21 @@ bool RecordingPlatform::IsWindow(WindowHandle window) {
 
 int RecordingPlatform::TitleLength(WindowHandle window) {
     const RecordedWindow* w = FindRecorded(window);
-    return w ? static_cast<int>(w->title.size()) : 0;
+    return w ? static_cast<int>(CodePageTitle(*w).size()) : 0;
 }
 
 std::string RecordingPlatform::Title(WindowHandle window, int maxLength) {
     const RecordedWindow* w = FindRecorded(window);
     if (!w || maxLength <= 0) return {};
-    std::string title = w->title.substr(0, static_cast<std::size_t>(maxLength));
+    std::string title = CodePageTitle(*w).substr(0, static_cast<std::size_t>(maxLength));
     return title.substr(0, title.find('\0'));
 }
 
 void RecordingPlatform::Activate(WindowHandle window) { Record("activate " + std::to_string(window)); }
 
-bool RecordingPlatform::ActivateRunningInstance(const std::string& windowClass, const std::string& title) {
+bool RecordingPlatform::ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) {
     for (const RecordedWindow& w : windows) {
-        if (w.windowClass == windowClass && (title.empty() || w.title == title)) {
+        if (w.windowClass == windowClass && (title.text.empty() || HasTitle(w, title))) {
             Record("bring-forward " + std::to_string(w.handle));
             return true;
         }
@@ -147,9 +162,9 @@ bool RecordingPlatform::ActivateRunningInstance(const std::string& windowClass, 
     return false;
 }
 
-WindowHandle RecordingPlatform::FindWindow(const std::string& windowClass, const std::string& title) {
+WindowHandle RecordingPlatform::FindWindow(const std::string& windowClass, const EncodedText& title) {
     for (const RecordedWindow& w : windows)
-        if (w.windowClass == windowClass && w.title == title) return w.handle;
+        if (w.windowClass == windowClass && HasTitle(w, title)) return w.handle;
     return 0;
 }
 

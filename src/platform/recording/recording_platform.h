@@ -2,6 +2,11 @@
 // call, in the keystrip-check keys format ("sleep 0", "down 0x10 0x2a", ...).
 // Key lookups answer from the reference layout; windows, files and screen values
 // are plain data that a test sets up. Lookups are not recorded.
+//
+// A title or caption given in UTF-8 is recorded as written, on a line of its own
+// name ("bar-caption-utf-8 TEXT", "app-title-utf-8 TEXT"); one in the code page
+// keeps the plain line ("bar-caption TEXT"). The code page is taken as 1252
+// wherever a title meets one of the other encoding.
 #pragma once
 
 #include <deque>
@@ -21,6 +26,8 @@ struct RecordedWindow {
     std::string title;
     std::string windowClass;
     bool visible = true;
+    // The encoding of title. Title and TitleLength give a UTF-8 one in the code page.
+    TextEncoding titleEncoding = TextEncoding::CodePage;
 };
 
 class RecordingPlatform final : public KeyboardService,
@@ -71,7 +78,7 @@ public:
     bool measureFails = false;
     // The window system cannot make the form (as without a display).
     bool formCannotBeCreated = false;
-    std::string applicationTitle;
+    EncodedText applicationTitle;
     RecordedBar bar;
     TextEncoding buttonTextEncoding = TextEncoding::CodePage;
     // What the user does while the message loop runs, in order; when nothing is
@@ -107,8 +114,8 @@ public:
     int TitleLength(WindowHandle window) override;
     std::string Title(WindowHandle window, int maxLength) override;
     void Activate(WindowHandle window) override;
-    bool ActivateRunningInstance(const std::string& windowClass, const std::string& title) override;
-    WindowHandle FindWindow(const std::string& windowClass, const std::string& title) override;
+    bool ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) override;
+    WindowHandle FindWindow(const std::string& windowClass, const EncodedText& title) override;
     void RequestClose(WindowHandle window) override;
     std::vector<LeadByteRange> LeadByteRanges() override;
 
@@ -129,14 +136,14 @@ public:
     void ShowException(const std::string& caption, const std::string& text) override;
 
     // BarWindowService
-    void SetApplicationTitle(const std::string& title) override;
+    void SetApplicationTitle(const EncodedText& title) override;
     bool CreateForm(BarWindowSink& sink) override;
     void ShowForm() override;
     void RunMessageLoop() override;
     void StopMessageLoop() override;
     void PostClose() override;
     void DestroyForm() override;
-    void SetCaption(const std::string& caption) override;
+    void SetCaption(const EncodedText& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
     void HideTaskbarEntry() override;

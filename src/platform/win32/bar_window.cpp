@@ -6,6 +6,7 @@
 
 #include "platform/win32/application_window.h"
 #include "platform/win32/bar_fonts.h"
+#include "platform/win32/wide_text.h"
 
 namespace keystrip::win32 {
 namespace {
@@ -21,6 +22,18 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kFormClass;
     RegisterClassA(&windowClass);
+}
+
+// The classes are ANSI ones, so SetWindowTextW would hand the text to the
+// window through the ANSI code page, losing what that lacks: the wide default
+// procedure stores the Unicode text itself.
+void SetTitle(HWND window, const EncodedText& title) {
+    if (title.encoding == TextEncoding::CodePage) {
+        SetWindowTextA(window, title.text.c_str());
+        return;
+    }
+    const std::wstring wide = Widen(title.text, CP_UTF8);
+    DefWindowProcW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM screens) {
@@ -125,11 +138,11 @@ LRESULT Win32Bar::HandleFormMessage(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void Win32Bar::SetApplicationTitle(const std::string& title) {
-    if (ApplicationWindow() != nullptr) SetWindowTextA(ApplicationWindow(), title.c_str());
+void Win32Bar::SetApplicationTitle(const EncodedText& title) {
+    if (ApplicationWindow() != nullptr) SetTitle(ApplicationWindow(), title);
 }
 
-void Win32Bar::SetCaption(const std::string& caption) { SetWindowTextA(form_, caption.c_str()); }
+void Win32Bar::SetCaption(const EncodedText& caption) { SetTitle(form_, caption); }
 
 void Win32Bar::SetShowHints(bool on) {
     showHints_ = on;

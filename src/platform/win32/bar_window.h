@@ -15,14 +15,14 @@ class Win32Bar final : public BarWindowService {
 public:
     ~Win32Bar() override;
 
-    void SetApplicationTitle(const std::string& title) override;
+    void SetApplicationTitle(const EncodedText& title) override;
     bool CreateForm(BarWindowSink& sink) override;
     void ShowForm() override;
     void RunMessageLoop() override;
     void StopMessageLoop() override;
     void PostClose() override;
     void DestroyForm() override;
-    void SetCaption(const std::string& caption) override;
+    void SetCaption(const EncodedText& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
     void HideTaskbarEntry() override;

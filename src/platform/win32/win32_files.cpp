@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
+// The byte order marks of UTF-16, little-endian and big-endian (Wine reads both).
+bool IsUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff");
+}
+
 // The file the profile functions read for path: a bare name lies in the Windows directory.
 std::string ProfileFilePath(const std::string& path) {
     if (path.find_first_of("\\/") != std::string::npos) return path;
@@ -69,15 +74,17 @@ std::string Win32Files::ReadProfileString(const std::string& section, const std:
 EncodedText Win32Files::ReadProfileStringAsWritten(const std::string& section, const std::string& key,
                                                    const std::string& defaultValue, const std::string& path) {
     std::string bytes;
-    if (!ReadFileBytes(ProfileFilePath(path), bytes) || !cp1252::IsValidUtf8(bytes))
+    const bool read = ReadFileBytes(ProfileFilePath(path), bytes);
+    const bool utf16 = read && IsUtf16(bytes);
+    if (!utf16 && (!read || !cp1252::IsValidUtf8(bytes)))
         return {ReadProfileString(section, key, defaultValue, path), TextEncoding::CodePage};
     // Without a byte order mark the profile functions read the file in the ANSI
     // code page: a single-byte one, such as 1252, gives every byte back as it
     // was (a double-byte one need not).
-    if (!bytes.starts_with(kByteOrderMark))
+    if (!utf16 && !bytes.starts_with(kByteOrderMark))
         return {ReadProfileString(section, key, defaultValue, path), TextEncoding::Utf8};
-    // With one they read it as UTF-8, and the ANSI call would turn every
-    // character that code page lacks into "?": the wide call keeps them all.
+    // With one they read it as UTF-16 or UTF-8, and the ANSI call would turn
+    // every character that code page lacks into "?": the wide call keeps them all.
     wchar_t value[1024];
     const DWORD length = GetPrivateProfileStringW(
         Widen(section, CP_UTF8).c_str(), Widen(key, CP_UTF8).c_str(), Widen(defaultValue, CP_UTF8).c_str(),

@@ -34,8 +34,8 @@ public:
     int TitleLength(WindowHandle window) override;
     std::string Title(WindowHandle window, int maxLength) override;
     void Activate(WindowHandle window) override;
-    bool ActivateRunningInstance(const std::string& windowClass, const std::string& title) override;
-    WindowHandle FindWindow(const std::string& windowClass, const std::string& title) override;
+    bool ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) override;
+    WindowHandle FindWindow(const std::string& windowClass, const EncodedText& title) override;
     void RequestClose(WindowHandle window) override;
     std::vector<LeadByteRange> LeadByteRanges() override;
 };

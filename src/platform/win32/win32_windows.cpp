@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_services.h"
 
 namespace keystrip::win32 {
@@ -17,6 +18,14 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM visitor) {
 bool HasClass(HWND window, const char* windowClass) {
     char name[256];
     return GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, windowClass) == 0;
+}
+
+// A title in UTF-8 is looked for with the wide call, which compares it with the
+// window's text as Unicode; one in the code page with the ANSI call.
+HWND FindTopLevel(const std::string& windowClass, const EncodedText& title, bool anyTitle) {
+    if (anyTitle || title.encoding == TextEncoding::CodePage)
+        return FindWindowA(windowClass.c_str(), anyTitle ? nullptr : title.text.c_str());
+    return FindWindowW(Widen(windowClass, CP_ACP).c_str(), Widen(title.text, CP_UTF8).c_str());
 }
 
 }  // namespace
@@ -47,8 +56,8 @@ void Win32Windows::Activate(WindowHandle window) {
     SendMessageTimeoutA(ToHwnd(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 1000, nullptr);
 }
 
-bool Win32Windows::ActivateRunningInstance(const std::string& windowClass, const std::string& title) {
-    HWND running = FindWindowA(windowClass.c_str(), title.empty() ? nullptr : title.c_str());
+bool Win32Windows::ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) {
+    HWND running = FindTopLevel(windowClass, title, title.text.empty());
     if (running == nullptr) return false;
 
     HWND owner = running;
@@ -77,8 +86,8 @@ bool Win32Windows::ActivateRunningInstance(const std::string& windowClass, const
     return true;
 }
 
-WindowHandle Win32Windows::FindWindow(const std::string& windowClass, const std::string& title) {
-    return reinterpret_cast<WindowHandle>(FindWindowA(windowClass.c_str(), title.c_str()));
+WindowHandle Win32Windows::FindWindow(const std::string& windowClass, const EncodedText& title) {
+    return reinterpret_cast<WindowHandle>(FindTopLevel(windowClass, title, false));
 }
 
 void Win32Windows::RequestClose(WindowHandle window) { SendMessageA(ToHwnd(window), WM_CLOSE, 0, 0); }

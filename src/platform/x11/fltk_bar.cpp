@@ -42,10 +42,10 @@ PixelSize LargestClientSize(const FrameExtents& frame) {
 
 }  // namespace
 
-void FltkBar::SetApplicationTitle(const std::string& title) {
+void FltkBar::SetApplicationTitle(const EncodedText& title) {
     applicationTitle_ = title;
     if (!form_) return;
-    iconLabel_ = cp1252::ToUtf8(title);
+    iconLabel_ = title.encoding == TextEncoding::Utf8 ? title.text : cp1252::ToUtf8(title.text);
     form_->iconlabel(iconLabel_.c_str());
 }
 
@@ -137,9 +137,12 @@ void FltkBar::RequestState(const char* state, bool on) {
     if (Shown()) RequestWindowState(fl_xid(form_), state, on);
 }
 
-void FltkBar::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    if (form_) form_->copy_label(cp1252::ToUtf8(caption).c_str());
+void FltkBar::SetCaption(const EncodedText& caption) {
+    // FLTK's label, the window's title, is UTF-8; caption_ keeps the code page
+    // for the form's creation.
+    const bool utf8 = caption.encoding == TextEncoding::Utf8;
+    caption_ = utf8 ? cp1252::FromUtf8(caption.text) : caption.text;
+    if (form_) form_->copy_label((utf8 ? caption.text : cp1252::ToUtf8(caption.text)).c_str());
 }
 
 void FltkBar::SetShowHints(bool on) {

@@ -21,7 +21,7 @@ public:
     // The keyboard's spare keys are released once a click's typing has had time to arrive.
     explicit FltkBar(X11Keyboard& keyboard) : spareKeys_(keyboard) {}
 
-    void SetApplicationTitle(const std::string& title) override;
+    void SetApplicationTitle(const EncodedText& title) override;
     bool CreateForm(BarWindowSink& sink) override;
     void ShowForm() override;
     void RunMessageLoop() override;
@@ -29,7 +29,7 @@ public:
     void PostClose() override;
     void DestroyForm() override;
 
-    void SetCaption(const std::string& caption) override;
+    void SetCaption(const EncodedText& caption) override;
     void SetShowHints(bool on) override;
     void SetStayOnTop(bool on) override;
     void HideTaskbarEntry() override;
@@ -85,7 +85,7 @@ private:
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
     std::string caption_ = "Keystrip";
-    std::string applicationTitle_ = "Keystrip";
+    EncodedText applicationTitle_{"Keystrip"};
     // The window keeps a pointer to its icon label, not a copy.
     std::string iconLabel_;
     TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;

@@ -26,8 +26,8 @@ bool HasText(const FetchedProperty& netName) {
     return netName.type == AtomOf("UTF8_STRING") && netName.format == 8 && !netName.bytes.empty();
 }
 
-// The title in code page 1252 from _NET_WM_NAME, else WM_NAME.
-std::string TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmName) {
+// The title in UTF-8 from _NET_WM_NAME, else WM_NAME.
+std::string Utf8TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmName) {
     std::string utf8;
     if (HasText(netName)) utf8 = netName.bytes;
     if (utf8.empty() && wmName.type != None && wmName.format == 8 && !wmName.bytes.empty()) {
@@ -40,7 +40,12 @@ std::string TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmN
             XFreeStringList(list);
         }
     }
-    return cp1252::FromUtf8(utf8);
+    return utf8;
+}
+
+// The title in code page 1252 from _NET_WM_NAME, else WM_NAME.
+std::string TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmName) {
+    return cp1252::FromUtf8(Utf8TitleFrom(netName, wmName));
 }
 
 // The class part of WM_CLASS ("name\0class\0").
@@ -162,7 +167,10 @@ std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
         FetchedProperty wmName;
         if (netName.windowExists && !HasText(netName)) wmName = wmAnswers[nextWmName++];
         entry.exists = netName.windowExists && wmName.windowExists && wmClass.windowExists;
-        if (entry.exists) entry.title = TitleFrom(netName, wmName);
+        if (entry.exists) {
+            entry.utf8Title = Utf8TitleFrom(netName, wmName);
+            entry.title = cp1252::FromUtf8(entry.utf8Title);
+        }
         if (entry.exists && withClass) entry.windowClass = ClassFrom(wmClass);
         listed.push_back(std::move(entry));
     }
@@ -251,23 +259,24 @@ void X11Windows::Activate(WindowHandle handle) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const std::string& title,
+Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const EncodedText& title,
                                        bool anyTitle) {
+    const std::string utf8 = title.encoding == TextEncoding::Utf8 ? title.text : cp1252::ToUtf8(title.text);
     for (const ListedWindow& entry : ListTopLevelWindows(true)) {
         if (!entry.exists || entry.windowClass != windowClass) continue;
-        if (anyTitle || entry.title == title) return entry.window;
+        if (anyTitle || entry.utf8Title == utf8) return entry.window;
     }
     return None;
 }
 
-bool X11Windows::ActivateRunningInstance(const std::string& windowClass, const std::string& title) {
-    const Window window = FindByClassAndTitle(windowClass, title, title.empty());
+bool X11Windows::ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) {
+    const Window window = FindByClassAndTitle(windowClass, title, title.text.empty());
     if (window == None) return false;
     Activate(window);
     return true;
 }
 
-WindowHandle X11Windows::FindWindow(const std::string& windowClass, const std::string& title) {
+WindowHandle X11Windows::FindWindow(const std::string& windowClass, const EncodedText& title) {
     return FindByClassAndTitle(windowClass, title, false);
 }
 

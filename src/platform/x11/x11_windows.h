@@ -16,6 +16,7 @@ struct ListedWindow {
     Window window = None;
     bool exists = false;
     std::string title;        // code page 1252
+    std::string utf8Title;    // as the window holds it
     std::string windowClass;  // when asked for
 };
 
@@ -44,15 +45,17 @@ public:
     // Asks the window manager to activate it (as a pager, so that it obeys) or,
     // without one, raises and focuses it; returns once it has the focus (bounded).
     void Activate(WindowHandle window) override;
-    bool ActivateRunningInstance(const std::string& windowClass, const std::string& title) override;
-    WindowHandle FindWindow(const std::string& windowClass, const std::string& title) override;
+    // Both compare the title in UTF-8 with the window's own, so that titles that
+    // code page 1252 would turn alike ("??????") stay apart.
+    bool ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) override;
+    WindowHandle FindWindow(const std::string& windowClass, const EncodedText& title) override;
     // Sends WM_DELETE_WINDOW and waits, a few seconds at most, until the window is gone.
     void RequestClose(WindowHandle window) override;
     // Code page 1252 has no lead bytes.
     std::vector<LeadByteRange> LeadByteRanges() override { return {}; }
 
 private:
-    Window FindByClassAndTitle(const std::string& windowClass, const std::string& title, bool anyTitle);
+    Window FindByClassAndTitle(const std::string& windowClass, const EncodedText& title, bool anyTitle);
     const ListedWindow* Listed(WindowHandle window) const;
 
     std::unordered_map<Window, ListedWindow> listed_;  // during an enumeration

@@ -30,6 +30,7 @@ protected:
         delete ConfigFile;  // the bar never frees it: its process ends instead
         ConfigFile = nullptr;
         AppTitle = "Keystrip";
+        AppTitleAsWritten.clear();
         platform.ClearTrace();
     }
 
@@ -170,6 +171,96 @@ TEST_F(StartupTest, TheTitleComesFromTheConfigurationOrStaysKeystrip) {
         EXPECT_EQ(KeystripMain({"bar"}), 0);
         EXPECT_EQ(AppTitle, c.title);
         EXPECT_TRUE(BarWasCreated());
+    }
+}
+
+constexpr char kPrivet[] = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
+constexpr char kEllina[] = "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb1";  // Ελληνα
+
+// The window system holds a title as written when code page 1252 lacks some of
+// its characters; any other title as read, in the code page.
+TEST_F(StartupTest, TheWindowTitleIsTheTitleAsWrittenOnlyWhen1252LacksSomeOfItsCharacters) {
+    struct Case {
+        const char* name;
+        std::string config;
+        std::string appTitle;
+        EncodedText windowTitle;
+    } cases[] = {
+        {"UTF-8, Cyrillic",
+         std::string("[Keystrip]\nTitle=") + kPrivet + "\n",
+         kPrivet,
+         {kPrivet, TextEncoding::Utf8}},
+        {"UTF-8, a title that 1252 holds",
+         "[Keystrip]\nTitle=Caf\xc3\xa9 \xe2\x82\xac\n",
+         "Caf\xc3\xa9 \xe2\x82\xac",
+         {"Caf\xc3\xa9 \xe2\x82\xac", TextEncoding::CodePage}},
+        {"UTF-8, ASCII", "[Keystrip]\nTitle=My bar\n", "My bar", {"My bar", TextEncoding::CodePage}},
+        {"code page 1252", "[Keystrip]\nTitle=Caf\xe9\n", "Caf\xe9", {"Caf\xe9", TextEncoding::CodePage}},
+        {"not UTF-8 as a whole: the code page",
+         std::string("; caf\xe9\n[Keystrip]\nTitle=") + kPrivet + "\n",
+         kPrivet,
+         {kPrivet, TextEncoding::CodePage}},
+        {"UTF-8, no Title",
+         std::string("; ") + kPrivet + "\n",
+         "Keystrip",
+         {"Keystrip", TextEncoding::CodePage}},
+        {"UTF-8, empty Title", "[Keystrip]\nTitle=\n", "", {"", TextEncoding::CodePage}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessValues();
+        platform.files[".\\bar.ini"] = c.config + kOneButton;
+        EXPECT_EQ(KeystripMain({"bar"}), 0);
+        EXPECT_EQ(AppTitle, c.appTitle);
+        EXPECT_EQ(AppWindowTitle().text, c.windowTitle.text);
+        EXPECT_EQ(AppWindowTitle().encoding, c.windowTitle.encoding);
+        const char* line =
+            c.windowTitle.encoding == TextEncoding::Utf8 ? "bar-caption-utf-8 " : "bar-caption ";
+        EXPECT_NE(platform.Trace().find(line + c.windowTitle.text + "\n"), std::string::npos)
+            << platform.Trace();
+    }
+}
+
+// Bars whose titles 1252 would read alike ("??????") stay apart; one of the
+// same title as written is closed.
+TEST_F(StartupTest, ATitleAsWrittenTogglesOnlyABarOfThatTitle) {
+    constexpr TextEncoding kCodePage = TextEncoding::CodePage, kUtf8 = TextEncoding::Utf8;
+    struct Case {
+        const char* name;
+        const char* title;
+        std::vector<RecordedWindow> windows;
+        int exitCode;
+        const char* toggle;
+    } cases[] = {
+        {"same title",
+         kPrivet,
+         {{3, "Notepad", "Notepad"}, {7, kPrivet, kBarClass, true, kUtf8}},
+         1,
+         "bring-forward 7\nclose 7\n"},
+        {"a title of other characters", kEllina, {{7, kPrivet, kBarClass, true, kUtf8}}, 0, ""},
+        {"a title of question marks", kPrivet, {{7, "??????", kBarClass, true, kCodePage}}, 0, ""},
+        {"the same text in the code page is other characters",
+         kPrivet,
+         {{7, kPrivet, kBarClass, true, kCodePage}},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessValues();
+        platform.files[".\\bar.ini"] = std::string("[Keystrip]\nTitle=") + c.title + "\n" + kOneButton;
+        platform.windows = c.windows;
+        EXPECT_EQ(KeystripMain({"bar"}), c.exitCode);
+        if (c.exitCode == 1) {
+            EXPECT_EQ(platform.Trace(), c.toggle);
+            continue;
+        }
+        EXPECT_EQ(platform.Trace().find("bring-forward"), std::string::npos) << platform.Trace();
+        EXPECT_EQ(platform.Trace().find("close "), std::string::npos) << platform.Trace();
+        const std::string title = c.title;
+        EXPECT_NE(platform.Trace().find("bar-caption-utf-8 " + title + "\napp-title-utf-8 " + title + "\n"),
+                  std::string::npos)
+            << platform.Trace();
     }
 }
 

@@ -35,6 +35,26 @@ TEST(Cp1252, ConvertsUtf8AndMarksWhatItLacks) {
     }
 }
 
+TEST(Cp1252, TextLacksCharactersWhenItDoesNotComeBackThrough1252) {
+    struct Case {
+        const char* utf8;
+        bool lacks;
+    } cases[] = {
+        {"", false},
+        {"plain ASCII ?", false},
+        {"caf\xc3\xa9 \xe2\x82\xac \xc5\xb8", false},
+        {"\xc2\x81\xc2\x9d", false},  // unassigned in 1252, yet they come back
+        {"\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", true},
+        {"a \xf0\x9f\x98\x80", true},
+        {"\xc2\x80", true},  // a C1 control that 1252 lacks
+        {"caf\xe9", true},   // malformed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(LacksCharacters(c.utf8), c.lacks);
+    }
+}
+
 TEST(Cp1252, EveryByteSurvivesTheWayThereAndBack) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);

@@ -104,18 +104,53 @@ TEST(RecordingBar, ListsTheFormAmongTheTopLevelWindowsWhileItExists) {
     SinkProbe sink(p);
     p.windows = {{7, "Editor", "Edit"}};
     ASSERT_TRUE(p.CreateForm(sink));
-    p.SetCaption("Bar");
+    p.SetCaption({"Bar", TextEncoding::CodePage});
     ASSERT_EQ(p.windows.size(), 2u);
     EXPECT_EQ(p.windows[0].handle, kRecordedBarHandle);
     EXPECT_EQ(p.windows[0].title, "Bar");
     EXPECT_EQ(p.windows[0].windowClass, "TKeystripMainForm");
     EXPECT_FALSE(p.windows[0].visible);
-    EXPECT_EQ(p.FindWindow("TKeystripMainForm", "Bar"), kRecordedBarHandle);
+    EXPECT_EQ(p.FindWindow("TKeystripMainForm", {"Bar", TextEncoding::CodePage}), kRecordedBarHandle);
     p.ShowForm();
     EXPECT_TRUE(p.windows[0].visible);
     p.DestroyForm();
     ASSERT_EQ(p.windows.size(), 1u);
     EXPECT_EQ(p.windows[0].handle, 7u);
+}
+
+// A caption or application title in UTF-8 is recorded as written on a line of
+// its own name; one in the code page keeps the plain line.
+TEST(RecordingBar, RecordsTitlesInTheirEncoding) {
+    const std::string privet = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
+    struct Case {
+        EncodedText title;
+        const char* trace;
+        const char* codePageTitle;
+    } cases[] = {
+        {{privet, TextEncoding::Utf8},
+         "bar-caption-utf-8 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n"
+         "app-title-utf-8 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n",
+         "??????"},
+        {{"Caf\xe9", TextEncoding::CodePage}, "bar-caption Caf\xe9\napp-title Caf\xe9\n", "Caf\xe9"},
+        {{"utf-8 x", TextEncoding::CodePage}, "bar-caption utf-8 x\napp-title utf-8 x\n", "utf-8 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.text);
+        RecordingPlatform p;
+        SinkProbe sink(p);
+        ASSERT_TRUE(p.CreateForm(sink));
+        p.ClearTrace();
+        p.SetCaption(c.title);
+        p.SetApplicationTitle(c.title);
+        EXPECT_EQ(p.Trace(), c.trace);
+        EXPECT_EQ(p.bar.caption, c.title.text);
+        EXPECT_EQ(p.bar.captionEncoding, c.title.encoding);
+        EXPECT_EQ(p.applicationTitle.text, c.title.text);
+        EXPECT_EQ(p.applicationTitle.encoding, c.title.encoding);
+        EXPECT_EQ(p.FindWindow("TKeystripMainForm", c.title), kRecordedBarHandle);
+        EXPECT_EQ(p.Title(kRecordedBarHandle, 100), c.codePageTitle);
+        p.DestroyForm();
+    }
 }
 
 TEST(RecordingBar, PlacementHidesShowsAndResizesLikeTheWindowSystem) {

@@ -63,9 +63,41 @@ TEST(RecordingPlatform, EnumeratesWindowsFrontToBackAndStopsEarly) {
     EXPECT_EQ(p.TitleLength(3), 6);
     EXPECT_EQ(p.Title(3, 3), "Bot");
     EXPECT_FALSE(p.IsWindow(4));
-    EXPECT_EQ(p.FindWindow("C", "Bottom"), 3u);
+    EXPECT_EQ(p.FindWindow("C", {"Bottom", TextEncoding::CodePage}), 3u);
     p.RequestClose(3);
     EXPECT_FALSE(p.IsWindow(3));
+}
+
+// Titles compare as characters, whatever their encodings; the code-page calls
+// give a UTF-8 title in the code page, with "?" for what 1252 lacks.
+TEST(RecordingPlatform, FindsWindowsByTitleAsTheWindowSystemHoldsIt) {
+    constexpr TextEncoding kCodePage = TextEncoding::CodePage, kUtf8 = TextEncoding::Utf8;
+    const std::string privet = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
+    const std::string ellina = "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb1";  // Ελληνα
+    RecordingPlatform p;
+    p.windows = {{1, "??????", "C"}, {2, privet, "C", true, kUtf8}, {3, "Caf\xc3\xa9", "C", true, kUtf8}};
+    struct Case {
+        EncodedText title;
+        WindowHandle found;
+    } cases[] = {
+        {{privet, kUtf8}, 2},
+        {{ellina, kUtf8}, 0},
+        {{"??????", kCodePage}, 1},
+        {{"??????", kUtf8}, 1},
+        {{"Caf\xe9", kCodePage}, 3},
+        {{"Caf\xc3\xa9", kUtf8}, 3},
+        {{"Caf\xc3\xa9", kCodePage}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.text);
+        EXPECT_EQ(p.FindWindow("C", c.title), c.found);
+        EXPECT_EQ(p.ActivateRunningInstance("C", c.title), c.found != 0);
+        EXPECT_EQ(p.Trace(), c.found != 0 ? "bring-forward " + std::to_string(c.found) + "\n" : "");
+        p.ClearTrace();
+    }
+    EXPECT_EQ(p.TitleLength(2), 6);
+    EXPECT_EQ(p.Title(2, 100), "??????");
+    EXPECT_EQ(p.Title(3, 100), "Caf\xe9");
 }
 
 // The core cuts values to their limit; the recording platform delivers them whole.

@@ -44,10 +44,10 @@ public:
         return platform_.Title(w, n);
     }
     void Activate(WindowHandle w) override { platform_.Activate(w); }
-    bool ActivateRunningInstance(const std::string& c, const std::string& t) override {
+    bool ActivateRunningInstance(const std::string& c, const EncodedText& t) override {
         return platform_.ActivateRunningInstance(c, t);
     }
-    WindowHandle FindWindow(const std::string& c, const std::string& t) override {
+    WindowHandle FindWindow(const std::string& c, const EncodedText& t) override {
         return platform_.FindWindow(c, t);
     }
     void RequestClose(WindowHandle w) override { platform_.RequestClose(w); }

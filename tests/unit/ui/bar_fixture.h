@@ -90,6 +90,7 @@ protected:
 private:
     static void ResetProcessValues() {
         AppTitle = "Keystrip";
+        AppTitleAsWritten.clear();
         ConfigFile = nullptr;
         Buttons.clear();
         ButtonCount = 0;
