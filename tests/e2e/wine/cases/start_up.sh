@@ -142,6 +142,54 @@ case_toggle() {
   expect_eq "toggle bar after the empty title: exit code" 0 "$exit_code"
 }
 
+# Titles that code page 1252 lacks, which it would read alike ("??????"), from
+# UTF-16 files (little- and big-endian: Wine reads both) and a UTF-8 file with a
+# byte order mark: the bar's window carries the title as written, a bar of
+# another such title opens beside it, and a start of the same title (from
+# another file) closes only that bar.
+case_titles_as_written() {
+  local dir=$work/cases/titles encoding name title privet=Привет ellina=Ελληνα first second
+  mkdir -p "$dir"
+  for encoding in UTF-16LE UTF-16BE UTF-8; do
+    # iconv writes the byte order mark U+FEFF in the encoding.
+    for name in privet ellina privet-again; do
+      title=$privet
+      [ "$name" = ellina ] && title=$ellina
+      printf '\xef\xbb\xbf[Keystrip]\r\nTitle=%s\r\n[Button1]\r\nCaption=%s\r\nInsertText=x\r\n' "$title" "$name" |
+        iconv -f UTF-8 -t "$encoding" >"$dir/$name-$encoding.ini"
+    done
+
+    start_bar "$dir" "privet-$encoding"
+    first=$bar_pid
+    if ! wait_until 20 bar_titles_are "$privet"; then
+      fail "$encoding: the bar's title as the system holds it: expected $privet, got: $(bar_titles)"
+    fi
+    start_bar "$dir" "ellina-$encoding"
+    second=$bar_pid
+    wait_until 20 bar_titles_are "$privet" "$ellina" ||
+      fail "$encoding: expected bars $privet and $ellina, got: $(bar_titles)"
+    kill -0 "$first" 2>/dev/null || fail "$encoding: the start titled $ellina closed the bar titled $privet"
+    kill -0 "$second" 2>/dev/null || fail "$encoding: the start titled $ellina ended"
+
+    start_bar "$dir" "privet-again-$encoding"
+    wait_exit "$bar_pid"
+    expect_eq "$encoding: a start titled $privet: exit code" 1 "$exit_code"
+    wait_exit "$first"
+    expect_eq "$encoding: the bar titled $privet: exit code" 0 "$exit_code"
+    expect_eq "$encoding: the bar left running" "$ellina" "$(bar_titles)"
+
+    start_bar "$dir" "ellina-$encoding"
+    wait_exit "$bar_pid"
+    expect_eq "$encoding: a start titled $ellina: exit code" 1 "$exit_code"
+    wait_exit "$second"
+    expect_eq "$encoding: the bar titled $ellina: exit code" 0 "$exit_code"
+  done
+}
+
+# The titles of the running bars as the system holds them, sorted, on one line.
+bar_titles() { driver titles-utf8 TKeystripMainForm | tr -d '\r' | LC_ALL=C sort | paste -sd ' '; }
+bar_titles_are() { [ "$(bar_titles)" = "$(printf '%s\n' "$@" | LC_ALL=C sort | paste -sd ' ')" ]; }
+
 # keystrip-check config reads every fixture the same way through Wine's own
 # private-profile functions as through the project's Linux reader.
 case_config_reader_comparison() {

@@ -25,6 +25,8 @@
 //   text-utf8, buttons-utf8, extent-utf8
 //                                 as text, buttons and extent, through the wide-character calls,
 //                                 with text in UTF-8: what a window shows of any character
+//   titles-utf8 CLASS             print the title of every top-level window of that class, as the
+//                                 system holds it (GetWindowTextW), in UTF-8, one a line
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -161,6 +163,17 @@ int TextUtf8(const char* windowClass, const char* title) {
     wchar_t text[1024] = L"";
     SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
     std::printf("%s\n", Utf8Of(text).c_str());
+    return 0;
+}
+
+BOOL CALLBACK PrintTitle(HWND window, LPARAM windowClass) {
+    if (ClassOf(window) == reinterpret_cast<const char*>(windowClass))
+        std::printf("%s\n", Utf8TextOf(window).c_str());
+    return TRUE;
+}
+
+int Titles(const char* windowClass) {
+    EnumWindows(PrintTitle, reinterpret_cast<LPARAM>(windowClass));
     return 0;
 }
 
@@ -332,6 +345,7 @@ int main(int argc, char** argv) {
     if (command == "extent" && argc == 6) return Extent(argv[2], number(3), number(4) != 0, argv[5]);
     if (command == "text-utf8" && argc == 4) return TextUtf8(argv[2], argv[3]);
     if (command == "buttons-utf8" && argc == 4) return Buttons(argv[2], argv[3], true);
+    if (command == "titles-utf8" && argc == 3) return Titles(argv[2]);
     if (command == "extent-utf8" && argc == 6) {
         // The narrow arguments hold only what the ANSI code page has.
         int wideCount = 0;
@@ -344,7 +358,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: keystrip-driver "
         "find|gone|state|text|minimize|buttons|click-button|messagebox|move|close|raise|"
-        "foreground|click|key|metrics|extent|text-utf8|buttons-utf8|extent-utf8 ...\n",
+        "foreground|click|key|metrics|extent|text-utf8|buttons-utf8|extent-utf8|titles-utf8 ...\n",
         stderr);
     return 64;
 }
