@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/x11/key_ledger.h"
+#include "platform/x11/termination.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_platform.h"
 
@@ -26,5 +28,8 @@ int main(int argc, char** argv) {
     }
     static keystrip::x11::X11Platform platform;
     keystrip::InstallPlatform(platform.Services());
+    keystrip::x11::InstallTerminationHandlers([] { platform.Keyboard().GiveBack(); });
+    // Spare keycodes that a killed bar left bound serve again.
+    keystrip::x11::ReleaseKeysOfEndedBars();
     return keystrip::KeystripMain(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/key_ledger.h"
+
 namespace keystrip::x11 {
 namespace {
 
@@ -24,7 +26,10 @@ void SpareKeys::Adopt(Display* display, const std::vector<KeyCode>& emptyKeycode
     display_ = display;
     std::erase_if(held_, [&](const auto& entry) {
         const bool ours = rowOf(entry.first) == Visible(entry.second);
-        if (!ours) originals_.erase(entry.first);
+        if (!ours) {
+            originals_.erase(entry.first);
+            NoteBinding(display, entry.first, NoSymbol, NoSymbol);
+        }
         return !ours;
     });
     std::set<KeyCode> keycodes(emptyKeycodes.begin(), emptyKeycodes.end());
@@ -157,6 +162,8 @@ void SpareKeys::WriteRow(KeyCode keycode, const Row& row) {
 
 void SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
     const auto keep = [this](KeyCode keycode, const Held& held) {
+        const auto [plain, shifted] = Visible(held);
+        NoteBinding(display_, keycode, plain, shifted);
         if (IsEmpty(held.levels[0], held.levels[1])) {
             held_.erase(keycode);
             originals_.erase(keycode);
@@ -228,6 +235,7 @@ void SpareKeys::Release() {
     if (!changes.empty()) Apply(changes);
     held_.clear();
     originals_.clear();
+    NoteAllUnbound(display_);
     XFlush(display_);
 }
 

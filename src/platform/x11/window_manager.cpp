@@ -4,9 +4,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
+#include "platform/x11/termination.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_windows.h"
 
@@ -35,8 +35,7 @@ FrameExtents RequestedFrameExtents() {
     const Window probe = XCreateSimpleWindow(display, RootOfScreen(), 0, 0, 100, 100, 0, 0, 0);
     SendRootMessage(probe, AtomOf("_NET_REQUEST_FRAME_EXTENTS"), 0);
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    while (!ReadFrameExtents(probe, extents) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!ReadFrameExtents(probe, extents) && Clock::now() < deadline) Nap(std::chrono::milliseconds(2));
     XDestroyWindow(display, probe);
     XFlush(display);
     return extents;
@@ -62,6 +61,14 @@ void SetAcceptsFocus(Window window, bool accepts) {
     XSetWMHints(display, window, hints);
     XFree(hints);
     XSync(display, False);
+}
+
+bool AcceptsFocus(Window window) {
+    ErrorTrap trap;
+    XWMHints* hints = XGetWMHints(TheDisplay(), window);
+    const bool accepts = !hints || !(hints->flags & InputHint) || hints->input;
+    if (hints) XFree(hints);
+    return accepts;
 }
 
 bool HasFocus(Window window) {

@@ -40,6 +40,10 @@ bool IsIconic(Window window);
 // this returns, so the window manager reads them before any later click.
 void SetAcceptsFocus(Window window, bool accepts);
 
+// The input field of the window's WM_HINTS (true without one). The bar clears
+// it while it types a click.
+bool AcceptsFocus(Window window);
+
 // True when the keyboard focus is on the window.
 bool HasFocus(Window window);
 

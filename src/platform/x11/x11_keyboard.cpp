@@ -10,7 +10,9 @@
 #include <set>
 #include <thread>
 
+#include "platform/x11/key_ledger.h"
 #include "platform/x11/key_symbols.h"
+#include "platform/x11/termination.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
@@ -43,7 +45,16 @@ X11Keyboard::~X11Keyboard() {
     SetHeldKeyEventSender(nullptr);
     if (!display_) return;
     SendHeld();
+    ReleaseKeysDown(display_);
     if (grabProbe_ != None) XDestroyWindow(display_, grabProbe_);
+    ReleaseSpareKeys();
+    XSync(display_, False);
+}
+
+void X11Keyboard::GiveBack() {
+    held_.clear();
+    if (!display_) return;
+    ReleaseKeysDown(display_);
     ReleaseSpareKeys();
     XSync(display_, False);
 }
@@ -193,6 +204,7 @@ std::uint8_t X11Keyboard::VirtualKeyOfKeycode(KeyCode keycode) const {
 }
 
 void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) {
+    EndIfSignalled();
     if (!LoadMap()) return;
     KeyCode keycode = 0;
     const int fromScan = scanCode + 8;
@@ -267,6 +279,7 @@ void X11Keyboard::SendHeld() {
     for (const HeldEvent& event : held_) {
         spareUsed = spareUsed || spare_.Holds(event.keycode);
         XTestFakeKeyEvent(display_, event.keycode, event.pressed ? True : False, CurrentTime);
+        NoteKeyEvent(event.keycode, event.pressed);
     }
     held_.clear();
     if (spareUsed) {

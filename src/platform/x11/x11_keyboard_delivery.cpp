@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
+#include "platform/x11/termination.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
@@ -39,7 +39,7 @@ void X11Keyboard::ConfirmDelivery() {
         answers.first->second = false;
         if (!waited) {
             XSync(display_, False);
-            std::this_thread::sleep_for(kUnconfirmedWait);
+            Nap(kUnconfirmedWait);
             waited = true;
         }
     }
@@ -61,8 +61,7 @@ bool X11Keyboard::KeyboardHeldElsewhere() {
 
 void X11Keyboard::AwaitWindowManager(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + kWindowManagerWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!done() && std::chrono::steady_clock::now() < deadline) Nap(std::chrono::milliseconds(1));
 }
 
 }  // namespace keystrip::x11

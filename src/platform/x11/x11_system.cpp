@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/x11/termination.h"
 #include "platform/x11/x11_display.h"
 
 extern char** environ;
@@ -30,10 +31,7 @@ void X11System::Pause(std::uint32_t milliseconds) {
     if (milliseconds == 0) return;
     SendHeldKeyEvents();
     if (Display* display = TheDisplay()) XFlush(display);
-    timespec remaining{static_cast<time_t>(milliseconds / 1000),
-                       static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&remaining, &remaining) == -1 && errno == EINTR) {
-    }
+    Nap(std::chrono::milliseconds(milliseconds));
 }
 
 bool X11System::OpenClipboard() { return true; }

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
+#include "platform/x11/termination.h"
+#include "platform/x11/window_manager.h"
 #include "platform/x11/x11_display.h"
 #include "text/cp1252.h"
 
@@ -17,6 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 // How long a close request may take to end the window.
 constexpr auto kCloseWait = std::chrono::seconds(4);
+// How long a second start waits for a running bar to finish typing a click.
+constexpr auto kClickFinishWait = std::chrono::seconds(120);
 
 // A title is read from _NET_WM_NAME, else WM_NAME, which is asked for only
 // where the first is missing or empty.
@@ -255,8 +258,7 @@ void X11Windows::Activate(WindowHandle handle) {
     // unless the window is withdrawn and never will take it.
     if (managed && WmState(window) == 0) return;
     const auto deadline = Clock::now() + kWindowManagerWait;
-    while (!FocusIsIn(window) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!FocusIsIn(window) && Clock::now() < deadline) Nap(std::chrono::microseconds(200));
 }
 
 Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const EncodedText& title,
@@ -272,6 +274,11 @@ Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const Enc
 bool X11Windows::ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) {
     const Window window = FindByClassAndTitle(windowClass, title, title.text.empty());
     if (window == None) return false;
+    // A bar that types a click finishes it first: brought forward now, it would
+    // take the rest of the text. While it types it takes no input.
+    const auto deadline = Clock::now() + kClickFinishWait;
+    while (!AcceptsFocus(window) && IsWindow(window) && Clock::now() < deadline)
+        Nap(std::chrono::milliseconds(10));
     Activate(window);
     return true;
 }
@@ -286,8 +293,7 @@ void X11Windows::RequestClose(WindowHandle handle) {
     SendHeldKeyEvents();
     SendProtocolMessage(handle, "WM_DELETE_WINDOW", CurrentTime, 0);
     const auto deadline = Clock::now() + kCloseWait;
-    while (IsWindow(handle) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (IsWindow(handle) && Clock::now() < deadline) Nap(std::chrono::milliseconds(5));
 }
 
 }  // namespace keystrip::x11

@@ -11,6 +11,8 @@
 //                            without an owner.
 //   receiver --keycode NAME  prints the keycode that carries the keysym NAME
 //                            in the keyboard map, or "none", and exits.
+//   receiver --keys-down     prints the keycodes the server holds down, or
+//                            "none", and exits.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -78,9 +80,22 @@ int main(int argc, char** argv) {
             std::puts("none");
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--keys-down") == 0) {
+        char keys[32];
+        XQueryKeymap(display, keys);
+        bool any = false;
+        for (int keycode = 0; keycode < 256; ++keycode) {
+            if (!(keys[keycode / 8] >> (keycode % 8) & 1)) continue;
+            std::printf(any ? " %d" : "%d", keycode);
+            any = true;
+        }
+        std::puts(any ? "" : "none");
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: receiver TITLE FILE | --clipboard | --clear-clipboard | --keycode NAME\n");
+                     "usage: receiver TITLE FILE | --clipboard | --clear-clipboard | --keycode NAME | "
+                     "--keys-down\n");
         return 2;
     }
     const std::string title = argv[1];

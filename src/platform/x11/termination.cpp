@@ -1,0 +1,106 @@
+#include "platform/x11/termination.h"
+
+#include <FL/Fl.H>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/x11/key_ledger.h"
+
+namespace keystrip::x11 {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// The emergency release may not keep a crashed bar alive longer than this.
+constexpr unsigned kEmergencySeconds = 2;
+
+volatile std::sig_atomic_t pendingSignal = 0;
+bool ending = false;
+int wakeUp[2] = {-1, -1};  // written by the handler, so that waits end at once
+std::function<void()>* cleanupFunction = nullptr;
+
+void EndAsSignalled(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+void OnEndingSignal(int signal) {
+    if (pendingSignal != 0) EndAsSignalled(signal);  // asked twice
+    pendingSignal = signal;
+    const int savedErrno = errno;
+    if (wakeUp[1] >= 0 && write(wakeUp[1], "x", 1) < 0) {
+        // Full already: the bar wakes up all the same.
+    }
+    errno = savedErrno;
+}
+
+void OnCrash(int signal) {
+    alarm(kEmergencySeconds);  // SIGALRM ends a release that cannot finish
+    EmergencyRelease();
+    EndAsSignalled(signal);
+}
+
+int OnLostConnection(Display*) {
+    alarm(kEmergencySeconds);
+    EmergencyRelease();
+    std::fputs("keystrip: lost the connection to the X display\n", stderr);
+    std::_Exit(1);
+}
+
+void OnWakeUp(int, void*) { EndIfSignalled(); }
+
+}  // namespace
+
+void InstallTerminationHandlers(std::function<void()> cleanup) {
+    static std::function<void()> installed;
+    installed = std::move(cleanup);
+    cleanupFunction = &installed;
+    if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) == 0) Fl::add_fd(wakeUp[0], FL_READ, OnWakeUp);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnEndingSignal;
+    for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+    action.sa_handler = OnCrash;
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
+    XSetIOErrorHandler(OnLostConnection);
+}
+
+void EndIfSignalled() {
+    if (pendingSignal == 0 || ending) return;
+    ending = true;
+    if (cleanupFunction && *cleanupFunction) (*cleanupFunction)();
+    EndAsSignalled(pendingSignal);
+}
+
+void Nap(std::chrono::nanoseconds duration) {
+    EndIfSignalled();
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    for (auto left = duration; left.count() > 0; left = deadline - std::chrono::steady_clock::now()) {
+        const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                               static_cast<long>(left.count() % 1000000000)};
+        // While the cleanup runs the signal is known: a wait is only a wait.
+        if (wakeUp[0] < 0 || ending) {
+            nanosleep(&timeout, nullptr);
+            continue;
+        }
+        pollfd signalled{wakeUp[0], POLLIN, 0};
+        ppoll(&signalled, 1, &timeout, nullptr);
+        EndIfSignalled();
+    }
+}
+
+}  // namespace keystrip::x11
