@@ -5,6 +5,9 @@
 #   BUILD_DIR (first argument of the benchmark, default build/linux)
 #   OPENBOX_CONFIG=default   openbox's own default configuration instead of the
 #                            end-to-end tests' (tests/e2e/x11/openbox.xml)
+#   WINDOW_MANAGER=none      no window manager: what the bar costs by itself, apart
+#                            from the manager's handling of clicks, activations
+#                            and keyboard map changes
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -32,24 +35,33 @@ Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
-if [ "${OPENBOX_CONFIG:-}" = default ]; then
+openbox_pid=""
+if [ "${WINDOW_MANAGER:-openbox}" = none ]; then
+  :
+elif [ "${OPENBOX_CONFIG:-}" = default ]; then
   openbox >/dev/null 2>&1 &
+  openbox_pid=$!
 else
   openbox --config-file "$root/tests/e2e/x11/openbox.xml" >/dev/null 2>&1 &
+  openbox_pid=$!
 fi
-openbox_pid=$!
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+if [ -n "$openbox_pid" ]; then
+  pids+=($openbox_pid)
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+fi
+# The processor time openbox has used, in clock ticks (0 without it).
+openbox_ticks() { if [ -n "$openbox_pid" ]; then awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat"; else echo 0; fi; }
 
 # Until openbox has used no processor time for 0.2 s: it takes in every change of
 # the keyboard map (some 50-100 ms of processor time each here), and clicks pass
 # through it.
 wait_for_quiet_manager() {
   local before after
+  [ -n "$openbox_pid" ] || return
   for _ in $(seq 100); do
-    before=$(awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat")
+    before=$(openbox_ticks)
     sleep 0.2
-    after=$(awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat")
+    after=$(openbox_ticks)
     [ "$before" = "$after" ] && return
   done
 }

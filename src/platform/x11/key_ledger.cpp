@@ -149,6 +149,14 @@ void NoteAllUnbound(Display* display) {
     if (ownerWindow != None) RemoveEntriesOf(display, ownerWindow);
 }
 
+std::set<KeyCode> KeycodesOfOtherBars(Display* display) {
+    std::set<KeyCode> keycodes;
+    for (const Entry& entry : ReadEntries(display)) {
+        if (entry.owner != ownerWindow) keycodes.insert(entry.keycode);
+    }
+    return keycodes;
+}
+
 void EmergencyRelease() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;

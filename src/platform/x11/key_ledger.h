@@ -15,6 +15,8 @@
 
 #include <X11/Xlib.h>
 
+#include <set>
+
 namespace keystrip::x11 {
 
 // A key event the bar sent.
@@ -25,6 +27,10 @@ void ReleaseKeysDown(Display* display);
 void NoteBinding(Display* display, KeyCode keycode, KeySym plain, KeySym shifted);
 // Every spare keycode the bar bound is given back: its root entries go.
 void NoteAllUnbound(Display* display);
+
+// The spare keycodes that other running bars have bound: their keysyms are theirs
+// to give back at any time, so they are not this bar's to type with.
+std::set<KeyCode> KeycodesOfOtherBars(Display* display);
 
 // Over a new connection to the display: releases the keys noted down and gives
 // back the spare keycodes that still carry what was bound to them. Bounded in

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <thread>
@@ -17,6 +18,10 @@
 
 namespace keystrip::x11 {
 namespace {
+
+// How long a click waits for other bars to give back the spare keycodes they hold
+// when it finds none free: they do so a second after their clicks.
+constexpr auto kOtherBarsWait = std::chrono::seconds(3);
 
 // Columns of a keysym row searched for a character: plain, Shift, AltGr, AltGr+Shift
 // (2 and 3 belong to a second layout group, which is not active).
@@ -114,13 +119,15 @@ bool X11Keyboard::LoadMap() {
         return std::pair<KeySym, KeySym>{KeysymAt(keycode, 0), KeysymAt(keycode, 1)};
     });
 
-    // The spare keycodes held are looked up apart from the map.
+    // The spare keycodes held are looked up apart from the map; those of other
+    // bars not at all.
+    ofOtherBars_ = KeycodesOfOtherBars(display_);
     positions_.clear();
     for (int column : kSearchColumns) {
         if (column >= perKeycode_) break;
         for (int keycode = minKeycode_; keycode <= maxKeycode_; ++keycode) {
             const auto code = static_cast<KeyCode>(keycode);
-            if (spare_.Holds(code)) continue;
+            if (spare_.Holds(code) || ofOtherBars_.count(code)) continue;
             KeySym keysym = KeysymAt(code, column);
             if (keysym == NoSymbol && column == 1) {
                 // A letter with an empty Shift column types its capital with Shift.
@@ -170,7 +177,8 @@ bool X11Keyboard::ReserveSpare(KeySym keysym, SpareKeys::Fit fit, SpareKeys::Pla
         case SpareKeys::Reservation::Made:
             return true;
         case SpareKeys::Reservation::NoKeys:
-            return false;
+            return AwaitSpareKeysOfOtherBars() &&
+                   spare_.Reserve(keysym, fit, place) == SpareKeys::Reservation::Made;
         case SpareKeys::Reservation::RunFull:
             // The run's keysyms take every place: it goes out, and the next run
             // takes places this one used.
@@ -178,6 +186,20 @@ bool X11Keyboard::ReserveSpare(KeySym keysym, SpareKeys::Fit fit, SpareKeys::Pla
             return spare_.Reserve(keysym, fit, place) == SpareKeys::Reservation::Made;
     }
     return false;
+}
+
+bool X11Keyboard::AwaitSpareKeysOfOtherBars() {
+    if (ofOtherBars_.empty()) return false;
+    // Other bars give theirs back a second after their clicks.
+    SendHeld();
+    const auto deadline = std::chrono::steady_clock::now() + kOtherBarsWait;
+    while (KeycodesOfOtherBars(display_).size() >= ofOtherBars_.size()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        Nap(std::chrono::milliseconds(10));
+    }
+    mapLoaded_ = false;
+    characterMapLoaded_ = false;
+    return LoadMap();
 }
 
 bool X11Keyboard::FindChar(unsigned char ch, KeyPosition& position, std::uint8_t& shiftState) {

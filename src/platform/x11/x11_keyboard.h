@@ -88,6 +88,9 @@ private:
     bool Find(KeySym keysym, bool bindMissing, KeyPosition& position);
     // A spare place for the keysym, sending the held events first when they take every place.
     bool ReserveSpare(KeySym keysym, SpareKeys::Fit fit, SpareKeys::Place& place);
+    // When every free keycode is held by other bars: waits (bounded) until some
+    // come back, and reads the map again. False when none did.
+    bool AwaitSpareKeysOfOtherBars();
     // Reads the characters of the active group and the level-3 key from the XKB map.
     void LoadCharacterMap();
     // Lookup of a character: key position and Windows shift state; false when no key types it.
@@ -114,6 +117,7 @@ private:
     int perKeycode_ = 0;
     std::vector<KeySym> map_;
     std::map<KeySym, KeyPosition> positions_;
+    std::set<KeyCode> ofOtherBars_;  // spare keycodes other bars have bound
     SpareKeys spare_;
     bool characterMapLoaded_ = false;
     std::unordered_map<char32_t, CharacterPosition> characters_;

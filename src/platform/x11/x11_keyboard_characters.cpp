@@ -113,7 +113,7 @@ void X11Keyboard::LoadCharacterMap() {
         for (int keycode = first; keycode <= xkb->max_key_code; ++keycode) {
             const auto code = static_cast<KeyCode>(keycode);
             const int keyGroup = GroupOfKey(xkb, code, group);
-            if (keyGroup < 0 || spare_.Holds(code)) continue;
+            if (keyGroup < 0 || spare_.Holds(code) || ofOtherBars_.count(code)) continue;
             const int level =
                 LevelOf(*XkbKeyKeyType(xkb, code, keyGroup), modifiers.mask | state.locked_mods);
             if (level >= XkbKeyGroupWidth(xkb, code, keyGroup)) continue;
