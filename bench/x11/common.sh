@@ -7,7 +7,8 @@
 #                            end-to-end tests' (tests/e2e/x11/openbox.xml)
 #   WINDOW_MANAGER=none      no window manager: what the bar costs by itself, apart
 #                            from the manager's handling of clicks, activations
-#                            and keyboard map changes
+#                            and keyboard map changes (not for lookup-bench, whose
+#                            windows' order comes from the manager)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
