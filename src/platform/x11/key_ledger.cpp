@@ -5,7 +5,6 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
-
 #include <csignal>
 #include <map>
 #include <set>
@@ -37,7 +36,12 @@ struct Entry {
     KeySym plain, shifted;
 };
 
-Atom LedgerAtom(Display* display) { return XInternAtom(display, kLedgerProperty, False); }
+// An atom is the server's: the one interned first serves every connection.
+Atom LedgerAtom(Display* display) {
+    static Atom atom = None;
+    if (atom == None) atom = XInternAtom(display, kLedgerProperty, False);
+    return atom;
+}
 
 std::vector<Entry> ReadEntries(Display* display) {
     std::vector<Entry> entries;
@@ -69,8 +73,7 @@ void WriteEntries(Display* display, const std::vector<Entry>& entries) {
     for (const Entry& entry : entries)
         items.insert(items.end(), {entry.owner, entry.keycode, entry.plain, entry.shifted});
     XChangeProperty(display, root, LedgerAtom(display), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(items.data()),
-                    static_cast<int>(items.size() / kEntryItems * kEntryItems));
+                    reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
 }
 
 // Drops the entries of the owner, under a server grab so that no other bar's

@@ -95,6 +95,13 @@ bool X11Keyboard::LoadMap() {
     if (mapLoaded_) return true;
     display_ = TheDisplay();
     if (!display_) return false;
+    // Keycodes listed for other bars: those of bars that were killed are given
+    // back first, before the map is read.
+    ofOtherBars_ = KeycodesOfOtherBars(display_);
+    if (!ofOtherBars_.empty()) {
+        ReleaseKeysOfEndedBars();
+        ofOtherBars_ = KeycodesOfOtherBars(display_);
+    }
     XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
     int per = 0;
     KeySym* keysyms =
@@ -121,7 +128,6 @@ bool X11Keyboard::LoadMap() {
 
     // The spare keycodes held are looked up apart from the map; those of other
     // bars not at all.
-    ofOtherBars_ = KeycodesOfOtherBars(display_);
     positions_.clear();
     for (int column : kSearchColumns) {
         if (column >= perKeycode_) break;
