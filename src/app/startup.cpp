@@ -3,7 +3,6 @@
 #include "app/config_file.h"
 #include "app/keystrip_error.h"
 #include "platform/platform.h"
-#include "text/cp1252.h"
 #include "ui/exception_display.h"
 #include "ui/main_form.h"
 
@@ -49,8 +48,7 @@ void ReadAppTitle(const TIniFile& config) {
     // ("??????"): the window carries such a title as written, so that bars of
     // different titles stay apart.
     const EncodedText written = config.ReadWrittenText("Keystrip", "Title");
-    const bool lacks = written.encoding == TextEncoding::Utf8 && cp1252::LacksCharacters(written.text);
-    AppTitleAsWritten = lacks ? written.text : "";
+    AppTitleAsWritten = LacksCodePage1252(written) ? written.text : "";
 }
 
 int KeystripMain(const std::vector<std::string>& arguments) {

@@ -11,21 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "text/encoded_text.h"
+
 namespace keystrip {
 
 // The window class of the bar's main form: backends register the form under it,
 // and a second start looks for a running bar by it.
 inline constexpr char kMainFormClassName[] = "TKeystripMainForm";
-
-// How the bytes of a text encode its characters: the platform's 8-bit code page
-// (code page 1252 on Linux), or UTF-8.
-enum class TextEncoding { CodePage, Utf8 };
-
-// A text with the encoding of its bytes.
-struct EncodedText {
-    std::string text;
-    TextEncoding encoding = TextEncoding::CodePage;
-};
 
 // A key and its value, to write into a private profile.
 struct ProfileValue {

@@ -5,7 +5,6 @@
 #include "locale_text.h"
 #include "platform/platform.h"
 #include "target/button_sequence.h"
-#include "text/cp1252.h"
 #include "tool_platform.h"
 #include "ui/bar_catalogue.h"
 
@@ -69,7 +68,7 @@ void CheckKey(const TIniFile& config, const std::string& section, const KeyReadi
     if (key.reading == Reading::Number) return;
     // Only a UTF-8 (or UTF-16) file can hold what the code page lacks.
     const EncodedText written = files.ReadProfileStringAsWritten(section, key.key, "", path);
-    if (written.encoding != TextEncoding::Utf8 || !cp1252::LacksCharacters(written.text)) return;
+    if (!LacksCodePage1252(written)) return;
     const char* reads = key.reading == Reading::Title
                             ? "the bar's window carries it as written, its messages show "
                             : "the bar reads it as ";

@@ -25,7 +25,7 @@ ParsedProfile::ParsedProfile(std::string bytes) : encoding_(TextEncoding::Utf8) 
 }
 
 std::optional<std::string> ParsedProfile::FindInCodePage(const std::string& section, const std::string& key) {
-    if (!codePage_) codePage_.emplace(encoding_ == TextEncoding::Utf8 ? cp1252::FromUtf8(text_) : text_);
+    if (!codePage_) codePage_.emplace(CodePage1252Of({text_, encoding_}));
     return codePage_->Find(section, key);
 }
 

@@ -20,19 +20,13 @@ bool OnlyBlanks(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string Utf8Of(const std::string& text, TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? text : cp1252::ToUtf8(text);
-}
-
 // The window's title as the code-page calls give it.
-std::string CodePageTitle(const RecordedWindow& w) {
-    return w.titleEncoding == TextEncoding::Utf8 ? cp1252::FromUtf8(w.title) : w.title;
-}
+std::string CodePageTitle(const RecordedWindow& w) { return CodePage1252Of({w.title, w.titleEncoding}); }
 
 // Titles compare as characters, as the window system holds them.
 bool HasTitle(const RecordedWindow& w, const EncodedText& title) {
     if (w.titleEncoding == title.encoding) return w.title == title.text;
-    return Utf8Of(w.title, w.titleEncoding) == Utf8Of(title.text, title.encoding);
+    return Utf8Of({w.title, w.titleEncoding}) == Utf8Of(title);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "platform/x11/bar_widgets.h"
 #include "platform/x11/fltk_display.h"
 #include "platform/x11/x11_display.h"
-#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
@@ -45,7 +44,7 @@ PixelSize LargestClientSize(const FrameExtents& frame) {
 void FltkBar::SetApplicationTitle(const EncodedText& title) {
     applicationTitle_ = title;
     if (!form_) return;
-    iconLabel_ = title.encoding == TextEncoding::Utf8 ? title.text : cp1252::ToUtf8(title.text);
+    iconLabel_ = Utf8Of(title);
     form_->iconlabel(iconLabel_.c_str());
 }
 
@@ -57,7 +56,7 @@ bool FltkBar::CreateForm(BarWindowSink& sink) {
     const ClientRect client = ClientOf(outer_, extents_);
     form_ = new FormWindow(*this, client.x, client.y, client.width, client.height);
     form_->xclass(kMainFormClassName);
-    form_->copy_label(cp1252::ToUtf8(caption_).c_str());
+    form_->copy_label(Utf8Of(caption_).c_str());
     form_->copy_tooltip(nullptr);
     form_->resizable(form_);
     const PixelSize largest = LargestClientSize(extents_);
@@ -138,11 +137,8 @@ void FltkBar::RequestState(const char* state, bool on) {
 }
 
 void FltkBar::SetCaption(const EncodedText& caption) {
-    // FLTK's label, the window's title, is UTF-8; caption_ keeps the code page
-    // for the form's creation.
-    const bool utf8 = caption.encoding == TextEncoding::Utf8;
-    caption_ = utf8 ? cp1252::FromUtf8(caption.text) : caption.text;
-    if (form_) form_->copy_label((utf8 ? caption.text : cp1252::ToUtf8(caption.text)).c_str());
+    caption_ = caption;
+    if (form_) form_->copy_label(Utf8Of(caption).c_str());  // FLTK's label, the window's title, is UTF-8
 }
 
 void FltkBar::SetShowHints(bool on) {
@@ -192,9 +188,7 @@ void FltkBar::RemoveButton(int tag) {
 
 void FltkBar::SetButtonTextEncoding(TextEncoding encoding) { buttonTextEncoding_ = encoding; }
 
-std::string FltkBar::ButtonText(const std::string& text) const {
-    return buttonTextEncoding_ == TextEncoding::Utf8 ? text : cp1252::ToUtf8(text);
-}
+std::string FltkBar::ButtonText(const std::string& text) const { return Utf8Of({text, buttonTextEncoding_}); }
 
 PixelSize FltkBar::MeasureCaption(const std::string& caption, const BarFont& font) {
     if (!UseFltk()) return {};

@@ -84,7 +84,7 @@ private:
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
-    std::string caption_ = "Keystrip";
+    EncodedText caption_{"Keystrip"};
     EncodedText applicationTitle_{"Keystrip"};
     // The window keeps a pointer to its icon label, not a copy.
     std::string iconLabel_;

@@ -263,7 +263,7 @@ void X11Windows::Activate(WindowHandle handle) {
 
 Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const EncodedText& title,
                                        bool anyTitle) {
-    const std::string utf8 = title.encoding == TextEncoding::Utf8 ? title.text : cp1252::ToUtf8(title.text);
+    const std::string utf8 = Utf8Of(title);
     for (const ListedWindow& entry : ListTopLevelWindows(true)) {
         if (!entry.exists || entry.windowClass != windowClass) continue;
         if (anyTitle || entry.utf8Title == utf8) return entry.window;
