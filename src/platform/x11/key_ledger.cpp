@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/x11/spare_keys.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
@@ -96,12 +97,8 @@ void EmptyRows(Display* display, const Bindings& bindings) {
     if (!rows) return;
     KeyCode first = 0, last = 0;
     for (const auto& [keycode, syms] : bindings) {
-        if (keycode < rows->min_key_code || keycode > rows->max_key_code) continue;
+        if (BoundLevels(rows, keycode) != syms) continue;
         XkbSymMapRec& map = rows->map->key_sym_map[keycode];
-        const KeySym* row = XkbKeySymsPtr(rows, keycode);
-        if (XkbNumGroups(map.group_info) != 1 || map.width != 2 || row[0] != syms.first ||
-            row[1] != syms.second)
-            continue;
         XkbResizeKeySyms(rows, keycode, 0);
         map.group_info = 0;
         map.width = 0;
@@ -109,13 +106,7 @@ void EmptyRows(Display* display, const Bindings& bindings) {
         if (first == 0) first = keycode;
         last = keycode;
     }
-    if (first != 0) {
-        XkbMapChangesRec request{};
-        request.changed = XkbKeySymsMask;
-        request.first_key_sym = first;
-        request.num_key_syms = static_cast<unsigned char>(last - first + 1);
-        XkbChangeMap(display, rows, &request);
-    }
+    if (first != 0) SendRows(display, rows, first, last);
     XkbFreeKeyboard(rows, 0, True);
 }
 

@@ -11,6 +11,22 @@ bool IsEmpty(KeySym plain, KeySym shifted) { return plain == NoSymbol && shifted
 
 }  // namespace
 
+std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode) {
+    if (keycode < rows->min_key_code || keycode > rows->max_key_code) return {NoSymbol, NoSymbol};
+    const XkbSymMapRec& map = rows->map->key_sym_map[keycode];
+    if (XkbNumGroups(map.group_info) != 1 || map.width != 2) return {NoSymbol, NoSymbol};
+    const KeySym* syms = XkbKeySymsPtr(rows, keycode);
+    return {syms[0], syms[1]};
+}
+
+void SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last) {
+    XkbMapChangesRec request{};
+    request.changed = XkbKeySymsMask;
+    request.first_key_sym = first;
+    request.num_key_syms = static_cast<unsigned char>(last - first + 1);
+    XkbChangeMap(display, rows, &request);
+}
+
 // A free Shift level shows the plain keysym: a key with one keysym alone would
 // be taken for a letter's lower and upper case, "Š" typing "š".
 std::pair<KeySym, KeySym> SpareKeys::Visible(const Held& held) {
@@ -204,11 +220,7 @@ void SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
         }
         keep(keycode, held);
     }
-    XkbMapChangesRec request{};
-    request.changed = XkbKeySymsMask;
-    request.first_key_sym = first;
-    request.num_key_syms = static_cast<unsigned char>(last - first + 1);
-    XkbChangeMap(display_, rows_, &request);
+    SendRows(display_, rows_, first, last);
 }
 
 void SpareKeys::Release() {
@@ -224,13 +236,7 @@ void SpareKeys::Release() {
     if (!ReadRows()) return;
     std::map<KeyCode, Held> changes;
     for (const auto& [keycode, held] : held_) {
-        const Row row = RowOf(keycode);
-        const auto at = [&row](std::size_t level) {
-            return level < row.syms.size() ? row.syms[level] : NoSymbol;
-        };
-        if (XkbNumGroups(row.groupInfo) == 1 && row.width == 2 &&
-            std::pair<KeySym, KeySym>{at(0), at(1)} == Visible(held))
-            changes[keycode] = Held{};
+        if (BoundLevels(rows_, keycode) == Visible(held)) changes[keycode] = Held{};
     }
     if (!changes.empty()) Apply(changes);
     held_.clear();

@@ -36,6 +36,12 @@
 
 namespace keystrip::x11 {
 
+// The plain and Shift keysym of a key row as the bar binds it (one group of two
+// levels); NoSymbol twice for any other row.
+std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode);
+// Sends the key rows from first to last as one change of the keyboard map.
+void SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last);
+
 class SpareKeys {
 public:
     enum class Fit { Whole, Level };
