@@ -24,8 +24,8 @@ constexpr unsigned kEmergencySeconds = 2;
 
 volatile std::sig_atomic_t pendingSignal = 0;
 bool ending = false;
-int wakeUp[2] = {-1, -1};  // written by the handler, so that waits end at once
-std::function<void()>* cleanupFunction = nullptr;
+int wakeUp[2] = {-1, -1};        // written by the handler, so that waits end at once
+std::function<void()> giveBack;  // the keyboard over the bar's own connection
 
 void EndAsSignalled(int signal) {
     std::signal(signal, SIG_DFL);
@@ -65,9 +65,7 @@ void OnWakeUp(int, void*) { EndIfSignalled(); }
 }  // namespace
 
 void InstallTerminationHandlers(std::function<void()> cleanup) {
-    static std::function<void()> installed;
-    installed = std::move(cleanup);
-    cleanupFunction = &installed;
+    giveBack = std::move(cleanup);
     if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) == 0) Fl::add_fd(wakeUp[0], FL_READ, OnWakeUp);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -82,7 +80,7 @@ void InstallTerminationHandlers(std::function<void()> cleanup) {
 void EndIfSignalled() {
     if (pendingSignal == 0 || ending) return;
     ending = true;
-    if (cleanupFunction && *cleanupFunction) (*cleanupFunction)();
+    if (giveBack) giveBack();
     EndAsSignalled(pendingSignal);
 }
 

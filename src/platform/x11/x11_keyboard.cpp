@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include "platform/x11/key_ledger.h"
 #include "platform/x11/key_symbols.h"
@@ -50,10 +49,8 @@ X11Keyboard::~X11Keyboard() {
     SetHeldKeyEventSender(nullptr);
     if (!display_) return;
     SendHeld();
-    ReleaseKeysDown(display_);
     if (grabProbe_ != None) XDestroyWindow(display_, grabProbe_);
-    ReleaseSpareKeys();
-    XSync(display_, False);
+    GiveBack();
 }
 
 void X11Keyboard::GiveBack() {

@@ -61,7 +61,7 @@ public:
     // Gives the spare keycodes their empty meaning back, in one change, once the
     // clients have read the events that used them.
     void ReleaseSpareKeys();
-    // As the bar ends in the middle of a click: drops the key events held back,
+    // As the bar ends, also in the middle of a click: drops the key events held back,
     // releases the keys held down and gives the spare keycodes back.
     void GiveBack();
 
