@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/x11/spare_keys.h"
+#include "platform/x11/typing_keyboard.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
@@ -93,7 +94,7 @@ void RemoveEntriesOf(Display* display, Window owner) {
 // two levels) with these keysyms, in one change of the map.
 void EmptyRows(Display* display, const Bindings& bindings) {
     if (bindings.empty()) return;
-    XkbDescPtr rows = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
+    XkbDescPtr rows = ReadTypingMap(display, XkbKeySymsMask);
     if (!rows) return;
     KeyCode first = 0, last = 0;
     for (const auto& [keycode, syms] : bindings) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/x11/key_ledger.h"
+#include "platform/x11/typing_keyboard.h"
+#include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
 namespace {
@@ -17,14 +19,6 @@ std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode) {
     if (XkbNumGroups(map.group_info) != 1 || map.width != 2) return {NoSymbol, NoSymbol};
     const KeySym* syms = XkbKeySymsPtr(rows, keycode);
     return {syms[0], syms[1]};
-}
-
-void SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last) {
-    XkbMapChangesRec request{};
-    request.changed = XkbKeySymsMask;
-    request.first_key_sym = first;
-    request.num_key_syms = static_cast<unsigned char>(last - first + 1);
-    XkbChangeMap(display, rows, &request);
 }
 
 // A free Shift level shows the plain keysym: a key with one keysym alone would
@@ -121,8 +115,8 @@ SpareKeys::Reservation SpareKeys::Reserve(KeySym keysym, Fit fit, Place& place) 
     return plan(victim, cleared, 0);
 }
 
-void SpareKeys::Commit() {
-    if (planned_.empty()) return;
+bool SpareKeys::Commit() {
+    if (planned_.empty()) return true;
     // A keysym replaced on a keycode that a run not yet confirmed used may still
     // be waiting to be read.
     const bool replacesUnread = std::any_of(planned_.begin(), planned_.end(), [this](const auto& entry) {
@@ -139,7 +133,7 @@ void SpareKeys::Commit() {
     }
     const std::map<KeyCode, Held> changes = std::move(planned_);
     planned_.clear();
-    Apply(changes);
+    return Apply(changes);
 }
 
 void SpareKeys::RunSent() {
@@ -152,7 +146,7 @@ void SpareKeys::RunSent() {
 
 bool SpareKeys::ReadRows() {
     if (rows_) XkbFreeKeyboard(rows_, 0, True);
-    rows_ = XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd);
+    rows_ = ReadTypingMap(display_, XkbKeySymsMask);
     return rows_ != nullptr;
 }
 
@@ -176,7 +170,7 @@ void SpareKeys::WriteRow(KeyCode keycode, const Row& row) {
     map.width = row.width;
 }
 
-void SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
+bool SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
     const auto keep = [this](KeyCode keycode, const Held& held) {
         const auto [plain, shifted] = Visible(held);
         NoteBinding(display_, keycode, plain, shifted);
@@ -189,22 +183,9 @@ void SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
         held_[keycode] = held;
         held_[keycode].lastRun = lastRun;
     };
-    const KeyCode first = changes.begin()->first;
-    const KeyCode last = changes.rbegin()->first;
-    if (first == last) {
-        // One key: a request of the core protocol, which costs clients less to
-        // take in than an XKB one (it brings fewer notifications, and Qt reads
-        // the whole map for each).
-        const Held& held = changes.begin()->second;
-        const auto [plain, shifted] = Visible(held);
-        KeySym row[2] = {plain, shifted};
-        XChangeKeyboardMapping(display_, first, 2, row, 1);
-        keep(first, held);
-        return;
-    }
-    // Several keys: their range in one XKB request, the keys in between written
-    // back as they are now, read just before.
-    if (!ReadRows()) return;
+    // The range in one request, the keys in between written back as they are
+    // now, read just before.
+    if (!ReadRows()) return ApplyByCore(changes);
     for (const auto& [keycode, held] : changes) {
         if (!held_.count(keycode)) originals_[keycode] = RowOf(keycode);
         if (IsEmpty(held.levels[0], held.levels[1])) {
@@ -220,7 +201,17 @@ void SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
         }
         keep(keycode, held);
     }
-    SendRows(display_, rows_, first, last);
+    return SendRows(display_, rows_, changes.begin()->first, changes.rbegin()->first) || ApplyByCore(changes);
+}
+
+bool SpareKeys::ApplyByCore(const std::map<KeyCode, Held>& changes) {
+    ErrorTrap trap(display_);
+    for (const auto& [keycode, held] : changes) {
+        const auto [plain, shifted] = Visible(held);
+        KeySym row[2] = {plain, shifted};
+        XChangeKeyboardMapping(display_, keycode, 2, row, 1);
+    }
+    return !trap.Failed();
 }
 
 void SpareKeys::Release() {
@@ -238,7 +229,8 @@ void SpareKeys::Release() {
     for (const auto& [keycode, held] : held_) {
         if (BoundLevels(rows_, keycode) == Visible(held)) changes[keycode] = Held{};
     }
-    if (!changes.empty()) Apply(changes);
+    // Refused, the keycodes keep their keysyms; the next bar to type gives them back.
+    if (!changes.empty() && !Apply(changes)) return;
     held_.clear();
     originals_.clear();
     NoteAllUnbound(display_);

@@ -9,10 +9,12 @@
 // click) or when it needs more keysyms than there are free places: then the
 // next run rebinds places the last one no longer uses.
 //
-// Every change is one request: of the core protocol for one keycode, of XKB for
-// several, over the range they span with the keys in between written back as
-// they are. Clients, and the window manager, which grabs its key bindings anew
-// after each change, see one change of the map per run.
+// Every change is one XKB request to the typing keyboard (TypingKeyboard), over
+// the range of keycodes it changes with the keys in between written back as they
+// are. Clients, and the window manager, which grabs its key bindings anew after
+// each change, see one change of the map per run. A server that refuses it gets
+// the keycodes one by one through the core protocol; one that refuses those too
+// gets nothing: the change fails, and the keyboard types nothing that needs it.
 //
 // A keysym sits on both levels of a keycode (Whole: the key types it with Shift
 // up or down) or on one of them (Level: plain or Shift, two keysyms to a keycode).
@@ -39,8 +41,6 @@ namespace keystrip::x11 {
 // The plain and Shift keysym of a key row as the bar binds it (one group of two
 // levels); NoSymbol twice for any other row.
 std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode);
-// Sends the key rows from first to last as one change of the keyboard map.
-void SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last);
 
 class SpareKeys {
 public:
@@ -83,7 +83,8 @@ public:
     // run does not use, the least recently used.
     Reservation Reserve(KeySym keysym, Fit fit, Place& place);
     // Makes the run's reservations, in one change, before its events are sent.
-    void Commit();
+    // False when the server refused the change.
+    [[nodiscard]] bool Commit();
     // The run's events are sent: the next run starts.
     void RunSent();
     // The clients have read every run sent so far.
@@ -111,7 +112,9 @@ private:
 
     // The contents of a keycode once the run's reservations are made.
     Held After(KeyCode keycode) const;
-    void Apply(const std::map<KeyCode, Held>& changes);
+    bool Apply(const std::map<KeyCode, Held>& changes);
+    // The keycodes one by one through the core protocol, for a server that refuses the XKB change.
+    bool ApplyByCore(const std::map<KeyCode, Held>& changes);
     bool ReadRows();
     Row RowOf(KeyCode keycode) const;
     void WriteRow(KeyCode keycode, const Row& row);

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,10 +21,17 @@ Display* display = nullptr;
 bool opened = false;
 std::function<void()> heldKeyEventSender;
 int trapDepth = 0;
-bool trapFailed = false;
+// The serial of the latest error that arrived while a trap was set.
+unsigned long lastTrappedError = 0;
+bool anyTrappedError = false;
 
-int CollectError(Display*, XErrorEvent*) {
-    trapFailed = true;
+int TakeError(Display* connection, XErrorEvent* error) {
+    if (trapDepth > 0) {
+        if (!anyTrappedError || error->serial > lastTrappedError) lastTrappedError = error->serial;
+        anyTrappedError = true;
+        return 0;
+    }
+    ReportError(connection, *error);
     return 0;
 }
 
@@ -33,8 +41,19 @@ Display* TheDisplay() {
     if (!opened) {
         opened = true;
         display = XOpenDisplay(nullptr);
+        if (display) XSetErrorHandler(TakeError);
     }
     return display;
+}
+
+void ReportError(Display* connection, const XErrorEvent& error) {
+    char text[160] = "";
+    XGetErrorText(connection, error.error_code, text, sizeof text);
+    char request[64] = "";
+    const std::string code = std::to_string(error.request_code);
+    XGetErrorDatabaseText(connection, "XRequest", code.c_str(), code.c_str(), request, sizeof request);
+    std::fprintf(stderr, "keystrip: the X server refused a request (%s, minor %d): %s\n", request,
+                 error.minor_code, text);
 }
 
 void CloseDisplay() {
@@ -59,21 +78,19 @@ Atom AtomOf(const char* name) {
 
 Window RootOfScreen() { return DefaultRootWindow(TheDisplay()); }
 
-ErrorTrap::ErrorTrap() {
-    XSync(TheDisplay(), False);
-    if (trapDepth++ == 0) trapFailed = false;
-    previous_ = XSetErrorHandler(CollectError);
-}
+// Errors come with the serial of their request, so a trap tells its own from
+// earlier ones without waiting for the server first.
+ErrorTrap::ErrorTrap(Display* display) : display_(display), first_(NextRequest(display)) { ++trapDepth; }
 
 ErrorTrap::~ErrorTrap() {
-    XSync(TheDisplay(), False);
-    XSetErrorHandler(previous_);
+    // The errors of the requests trapped are taken before the trap goes.
+    if (LastKnownRequestProcessed(display_) + 1 < NextRequest(display_)) XSync(display_, False);
     --trapDepth;
 }
 
 bool ErrorTrap::Failed() {
-    XSync(TheDisplay(), False);
-    return trapFailed;
+    XSync(display_, False);
+    return anyTrappedError && lastTrappedError >= first_;
 }
 
 namespace {

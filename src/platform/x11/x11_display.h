@@ -25,20 +25,30 @@ void CloseDisplay();
 Atom AtomOf(const char* name);
 Window RootOfScreen();
 
-// Collects the X errors of the requests made while it lives (such as a window
-// that vanished meanwhile) instead of letting them end the process.
+// No X error ends the bar. An error of a request made outside an ErrorTrap is
+// written as one line on standard error; the bar goes on.
+//
+// An ErrorTrap takes the errors of the requests made while it lives (such as a
+// window that vanished meanwhile) as its own: they are its owner's to handle, and
+// nothing is written.
 class ErrorTrap {
 public:
-    ErrorTrap();
+    explicit ErrorTrap(Display* display = TheDisplay());
     ~ErrorTrap();
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
-    // Waits for the server to handle the requests so far; true when one failed.
+    // Waits for the server to handle the requests so far; true when one made since
+    // the trap was set failed.
     bool Failed();
 
 private:
-    XErrorHandler previous_;
+    Display* display_;
+    unsigned long first_;  // the serial of the first request trapped
 };
+
+// Writes the error as the bar reports an X error it did not expect: one line on
+// standard error naming the request that failed.
+void ReportError(Display* display, const XErrorEvent& error);
 
 // A property of a window: the 32-bit items of a format-32 property (windows, atoms,
 // cardinals) or the bytes of a format-8 one. Empty when missing.

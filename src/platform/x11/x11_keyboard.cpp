@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <set>
 
 #include "platform/x11/key_ledger.h"
 #include "platform/x11/key_symbols.h"
 #include "platform/x11/termination.h"
+#include "platform/x11/typing_keyboard.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
@@ -63,6 +65,7 @@ void X11Keyboard::GiveBack() {
 
 void X11Keyboard::ForgetMap() {
     SendHeld();
+    clickFailed_ = false;
     mapLoaded_ = false;
     characterMapLoaded_ = false;
     answersPing_.clear();
@@ -99,20 +102,18 @@ bool X11Keyboard::LoadMap() {
         ReleaseKeysOfEndedBars();
         ofOtherBars_ = KeycodesOfOtherBars(display_);
     }
-    XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
-    int per = 0;
-    KeySym* keysyms =
-        XGetKeyboardMapping(display_, static_cast<KeyCode>(minKeycode_), maxKeycode_ - minKeycode_ + 1, &per);
-    if (!keysyms) return false;
-    perKeycode_ = per;
-    map_.assign(keysyms, keysyms + static_cast<std::size_t>(per) * (maxKeycode_ - minKeycode_ + 1));
-    XFree(keysyms);
-
+    // The map that the key events sent will be read with (TypingKeyboard).
+    XkbDescPtr xkb = ReadTypingMap(display_, XkbKeySymsMask | XkbModifierMapMask);
+    if (!xkb) return false;
+    minKeycode_ = xkb->min_key_code;
+    maxKeycode_ = xkb->max_key_code;
+    map_ = CoreColumnsOf(xkb, minKeycode_, maxKeycode_, perKeycode_);
     std::set<KeyCode> modifiers;
-    if (XModifierKeymap* modmap = XGetModifierMapping(display_)) {
-        for (int i = 0; i < 8 * modmap->max_keypermod; ++i) modifiers.insert(modmap->modifiermap[i]);
-        XFreeModifiermap(modmap);
+    for (int keycode = minKeycode_; keycode <= maxKeycode_; ++keycode) {
+        if (xkb->map->modmap[keycode] != 0) modifiers.insert(static_cast<KeyCode>(keycode));
     }
+    XkbFreeKeyboard(xkb, 0, True);
+
     std::vector<KeyCode> empty;
     // Keycode 8 stays out: scan code 0 means "no key".
     for (int keycode = std::max(minKeycode_, 9); keycode <= maxKeycode_; ++keycode) {
@@ -230,7 +231,7 @@ std::uint8_t X11Keyboard::VirtualKeyOfKeycode(KeyCode keycode) const {
 
 void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) {
     EndIfSignalled();
-    if (!LoadMap()) return;
+    if (clickFailed_ || !LoadMap()) return;
     KeyCode keycode = 0;
     const int fromScan = scanCode + 8;
     if (virtualKey == kVirtualKeyLevel3) {
@@ -293,13 +294,17 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
 }
 
 void X11Keyboard::Hold(KeyCode keycode, bool pressed) {
+    if (clickFailed_) return;
     spare_.Use(keycode);
     held_.push_back({keycode, pressed});
 }
 
 void X11Keyboard::SendHeld() {
     if (!display_ || (held_.empty() && spare_.Empty())) return;
-    spare_.Commit();
+    if (!spare_.Commit()) {
+        FailClick("the keyboard map could not be changed for the characters it lacks");
+        return;
+    }
     bool spareUsed = false;
     for (const HeldEvent& event : held_) {
         spareUsed = spareUsed || spare_.Holds(event.keycode);
@@ -313,6 +318,16 @@ void X11Keyboard::SendHeld() {
         receivers_.insert(receiver_);
     }
     spare_.RunSent();
+}
+
+void X11Keyboard::FailClick(const char* what) {
+    // Keys typed without their bindings would come out as other characters: the
+    // click's keys so far stay as they are, nothing more is typed, no key stays down.
+    held_.clear();
+    ReleaseKeysDown(display_);
+    XFlush(display_);
+    clickFailed_ = true;
+    std::fprintf(stderr, "keystrip: %s; the rest of this click is not typed\n", what);
 }
 
 std::uint16_t X11Keyboard::VirtualKeyOfChar(unsigned char ch) {

@@ -100,6 +100,9 @@ private:
     void Hold(KeyCode keycode, bool pressed);
     // Binds what the held events need, in one change, and sends them.
     void SendHeld();
+    // The server refused what the click needs: it types nothing more (one line on
+    // standard error says what failed) and leaves no key down.
+    void FailClick(const char* what);
     Window CurrentFocus() const;
     // The client window that has the focus now, or None.
     Window FocusedClient() const;
@@ -123,6 +126,7 @@ private:
     std::unordered_map<char32_t, CharacterPosition> characters_;
     KeyCode level3Keycode_ = 0;  // 0 when no key gives level 3
     std::vector<HeldEvent> held_;
+    bool clickFailed_ = false;  // until the next click starts
     // The clients that received runs with spare keycodes since they last
     // confirmed reading; the client that has the focus, noted at the first such run
     // of a click and after an Alt+Tab.

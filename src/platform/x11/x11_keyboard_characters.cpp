@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/x11/key_symbols.h"
+#include "platform/x11/typing_keyboard.h"
 #include "platform/x11/x11_display.h"
 
 namespace keystrip::x11 {
@@ -75,9 +76,9 @@ void X11Keyboard::LoadCharacterMap() {
     characters_.clear();
     level3Keycode_ = 0;
     // Without XKB the table stays empty, and every character takes the text path.
-    XkbDescPtr xkb = XkbGetMap(
-        display_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask, XkbUseCoreKbd);
+    XkbDescPtr xkb = ReadTypingMap(display_, XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask);
     if (!xkb) return;
+    // The state that the key events carry is the core keyboard's.
     XkbStateRec state{};
     XkbGetState(display_, XkbUseCoreKbd, &state);
     const int group = state.group;
