@@ -94,7 +94,7 @@ void RemoveEntriesOf(Display* display, Window owner) {
 // two levels) with these keysyms, in one change of the map.
 void EmptyRows(Display* display, const Bindings& bindings) {
     if (bindings.empty()) return;
-    XkbDescPtr rows = ReadTypingMap(display, XkbKeySymsMask);
+    XkbDescPtr rows = ReadKeyRows(display, XkbKeySymsMask);
     if (!rows) return;
     KeyCode first = 0, last = 0;
     for (const auto& [keycode, syms] : bindings) {

@@ -146,7 +146,7 @@ void SpareKeys::RunSent() {
 
 bool SpareKeys::ReadRows() {
     if (rows_) XkbFreeKeyboard(rows_, 0, True);
-    rows_ = ReadTypingMap(display_, XkbKeySymsMask);
+    rows_ = ReadKeyRows(display_, XkbKeySymsMask);
     return rows_ != nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/x11/x11_display.h"
@@ -11,43 +13,80 @@ namespace {
 
 constexpr std::string_view kXTestSuffix = " XTEST keyboard";
 
-unsigned FindTypingKeyboard(Display* display) {
+// The device id of the core keyboard's XTEST keyboard; 0 when there is none.
+int FindXTestKeyboard(Display* display) {
     int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return XkbUseCoreKbd;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return 0;
     int major = 2, minor = 0;
-    if (XIQueryVersion(display, &major, &minor) != Success) return XkbUseCoreKbd;
+    if (XIQueryVersion(display, &major, &minor) != Success) return 0;
     // The core keyboard is the master keyboard paired with the client's pointer.
     int pointer = 0;
-    if (!XIGetClientPointer(display, None, &pointer)) return XkbUseCoreKbd;
+    if (!XIGetClientPointer(display, None, &pointer)) return 0;
     int count = 0;
     XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
-    if (!devices) return XkbUseCoreKbd;
+    if (!devices) return 0;
     int coreKeyboard = -1;
     for (int i = 0; i < count; ++i) {
         if (devices[i].deviceid == pointer) coreKeyboard = devices[i].attachment;
     }
-    unsigned found = XkbUseCoreKbd;
+    int found = 0;
     for (int i = 0; i < count; ++i) {
         const XIDeviceInfo& device = devices[i];
         const std::string_view name = device.name ? device.name : "";
         if (device.use == XISlaveKeyboard && device.attachment == coreKeyboard && name.ends_with(kXTestSuffix))
-            found = static_cast<unsigned>(device.deviceid);
+            found = device.deviceid;
     }
     XIFreeDeviceInfo(devices);
     return found;
 }
 
-}  // namespace
-
-unsigned TypingKeyboardOf(Display* display) {
-    // The bar's own connection asks once; another (the emergency release's) asks anew.
-    if (display != TheDisplay()) return FindTypingKeyboard(display);
-    static const unsigned device = FindTypingKeyboard(display);
-    return device;
+// True when the two maps give every key the same types and keysyms.
+bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
+    const auto complete = [](XkbDescPtr xkb) {
+        return xkb->map && xkb->map->types && xkb->map->key_sym_map && xkb->map->syms && xkb->map->modmap;
+    };
+    if (!complete(a) || !complete(b)) return false;
+    if (a->min_key_code != b->min_key_code || a->max_key_code != b->max_key_code ||
+        a->map->num_types != b->map->num_types)
+        return false;
+    for (int type = 0; type < a->map->num_types; ++type) {
+        if (a->map->types[type].num_levels != b->map->types[type].num_levels) return false;
+    }
+    for (int keycode = a->min_key_code; keycode <= a->max_key_code; ++keycode) {
+        const auto code = static_cast<KeyCode>(keycode);
+        const XkbSymMapRec& rowA = a->map->key_sym_map[code];
+        const XkbSymMapRec& rowB = b->map->key_sym_map[code];
+        if (rowA.group_info != rowB.group_info || rowA.width != rowB.width ||
+            !std::equal(std::begin(rowA.kt_index), std::end(rowA.kt_index), std::begin(rowB.kt_index)) ||
+            a->map->modmap[code] != b->map->modmap[code])
+            return false;
+        const int count = XkbKeyNumSyms(a, code);
+        if (count != XkbKeyNumSyms(b, code) || !std::equal(XkbKeySymsPtr(a, code), XkbKeySymsPtr(a, code) + count, XkbKeySymsPtr(b, code)))
+            return false;
+    }
+    return true;
 }
 
-XkbDescPtr ReadTypingMap(Display* display, unsigned mask) {
-    return XkbGetMap(display, mask | XkbKeyTypesMask, TypingKeyboardOf(display));
+}  // namespace
+
+void AlignTypingKeyboard(Display* display) {
+    static const int xtest = FindXTestKeyboard(display);
+    if (xtest == 0) return;
+    constexpr unsigned kParts = XkbAllMapComponentsMask;
+    XkbDescPtr core = XkbGetMap(display, kParts, XkbUseCoreKbd);
+    XkbDescPtr typing = XkbGetMap(display, kParts, static_cast<unsigned>(xtest));
+    if (core && typing && !SameKeys(core, typing)) {
+        core->device_spec = static_cast<unsigned short>(xtest);
+        ErrorTrap trap(display);
+        XkbSetMap(display, kParts, core);
+        if (trap.Failed()) std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
+    }
+    if (core) XkbFreeKeyboard(core, 0, True);
+    if (typing) XkbFreeKeyboard(typing, 0, True);
+}
+
+XkbDescPtr ReadKeyRows(Display* display, unsigned mask) {
+    return XkbGetMap(display, mask | XkbKeyTypesMask, XkbUseCoreKbd);
 }
 
 bool SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last) {
@@ -60,27 +99,6 @@ bool SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last) {
     ErrorTrap trap(display);
     XkbChangeMap(display, rows, &request);
     return !trap.Failed();
-}
-
-std::vector<KeySym> CoreColumnsOf(XkbDescPtr xkb, int first, int last, int& perKeycode) {
-    constexpr int kColumns = 6;
-    perKeycode = kColumns;
-    std::vector<KeySym> columns;
-    columns.reserve(static_cast<std::size_t>(last - first + 1) * kColumns);
-    for (int keycode = first; keycode <= last; ++keycode) {
-        const auto code = static_cast<KeyCode>(keycode);
-        const int groups = keycode >= xkb->min_key_code && keycode <= xkb->max_key_code
-                               ? XkbKeyNumGroups(xkb, code)
-                               : 0;
-        const auto at = [&](int group, int level) -> KeySym {
-            if (group >= groups || level >= XkbKeyGroupWidth(xkb, code, group)) return NoSymbol;
-            return XkbKeySymEntry(xkb, code, level, group);
-        };
-        // A key of one group shows it again as the second, as the core map does.
-        const int second = groups > 1 ? 1 : 0;
-        columns.insert(columns.end(), {at(0, 0), at(0, 1), at(second, 0), at(second, 1), at(0, 2), at(0, 3)});
-    }
-    return columns;
 }
 
 }  // namespace keystrip::x11

@@ -102,18 +102,22 @@ bool X11Keyboard::LoadMap() {
         ReleaseKeysOfEndedBars();
         ofOtherBars_ = KeycodesOfOtherBars(display_);
     }
-    // The map that the key events sent will be read with (TypingKeyboard).
-    XkbDescPtr xkb = ReadTypingMap(display_, XkbKeySymsMask | XkbModifierMapMask);
-    if (!xkb) return false;
-    minKeycode_ = xkb->min_key_code;
-    maxKeycode_ = xkb->max_key_code;
-    map_ = CoreColumnsOf(xkb, minKeycode_, maxKeycode_, perKeycode_);
-    std::set<KeyCode> modifiers;
-    for (int keycode = minKeycode_; keycode <= maxKeycode_; ++keycode) {
-        if (xkb->map->modmap[keycode] != 0) modifiers.insert(static_cast<KeyCode>(keycode));
-    }
-    XkbFreeKeyboard(xkb, 0, True);
+    // XTest's events come from a keyboard whose map must read them as the core one does.
+    AlignTypingKeyboard(display_);
+    XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
+    int per = 0;
+    KeySym* keysyms =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(minKeycode_), maxKeycode_ - minKeycode_ + 1, &per);
+    if (!keysyms) return false;
+    perKeycode_ = per;
+    map_.assign(keysyms, keysyms + static_cast<std::size_t>(per) * (maxKeycode_ - minKeycode_ + 1));
+    XFree(keysyms);
 
+    std::set<KeyCode> modifiers;
+    if (XModifierKeymap* modmap = XGetModifierMapping(display_)) {
+        for (int i = 0; i < 8 * modmap->max_keypermod; ++i) modifiers.insert(modmap->modifiermap[i]);
+        XFreeModifiermap(modmap);
+    }
     std::vector<KeyCode> empty;
     // Keycode 8 stays out: scan code 0 means "no key".
     for (int keycode = std::max(minKeycode_, 9); keycode <= maxKeycode_; ++keycode) {

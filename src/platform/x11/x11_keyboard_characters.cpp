@@ -76,7 +76,7 @@ void X11Keyboard::LoadCharacterMap() {
     characters_.clear();
     level3Keycode_ = 0;
     // Without XKB the table stays empty, and every character takes the text path.
-    XkbDescPtr xkb = ReadTypingMap(display_, XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask);
+    XkbDescPtr xkb = ReadKeyRows(display_, XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask);
     if (!xkb) return;
     // The state that the key events carry is the core keyboard's.
     XkbStateRec state{};
