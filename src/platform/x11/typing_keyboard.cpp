@@ -33,7 +33,8 @@ int FindXTestKeyboard(Display* display) {
     for (int i = 0; i < count; ++i) {
         const XIDeviceInfo& device = devices[i];
         const std::string_view name = device.name ? device.name : "";
-        if (device.use == XISlaveKeyboard && device.attachment == coreKeyboard && name.ends_with(kXTestSuffix))
+        if (device.use == XISlaveKeyboard && device.attachment == coreKeyboard &&
+            name.ends_with(kXTestSuffix))
             found = device.deviceid;
     }
     XIFreeDeviceInfo(devices);
@@ -61,7 +62,8 @@ bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
             a->map->modmap[code] != b->map->modmap[code])
             return false;
         const int count = XkbKeyNumSyms(a, code);
-        if (count != XkbKeyNumSyms(b, code) || !std::equal(XkbKeySymsPtr(a, code), XkbKeySymsPtr(a, code) + count, XkbKeySymsPtr(b, code)))
+        if (count != XkbKeyNumSyms(b, code) ||
+            !std::equal(XkbKeySymsPtr(a, code), XkbKeySymsPtr(a, code) + count, XkbKeySymsPtr(b, code)))
             return false;
     }
     return true;
@@ -79,7 +81,8 @@ void AlignTypingKeyboard(Display* display) {
         core->device_spec = static_cast<unsigned short>(xtest);
         ErrorTrap trap(display);
         XkbSetMap(display, kParts, core);
-        if (trap.Failed()) std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
+        if (trap.Failed())
+            std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
     }
     if (core) XkbFreeKeyboard(core, 0, True);
     if (typing) XkbFreeKeyboard(typing, 0, True);
