@@ -71,21 +71,66 @@ bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
 
 }  // namespace
 
-void AlignTypingKeyboard(Display* display) {
+namespace {
+
+constexpr unsigned kMapParts = XkbAllMapComponentsMask;
+
+int XTestKeyboardOf(Display* display) {
     static const int xtest = FindXTestKeyboard(display);
-    if (xtest == 0) return;
-    constexpr unsigned kParts = XkbAllMapComponentsMask;
-    XkbDescPtr core = XkbGetMap(display, kParts, XkbUseCoreKbd);
-    XkbDescPtr typing = XkbGetMap(display, kParts, static_cast<unsigned>(xtest));
-    if (core && typing && !SameKeys(core, typing)) {
-        core->device_spec = static_cast<unsigned short>(xtest);
-        ErrorTrap trap(display);
-        XkbSetMap(display, kParts, core);
-        if (trap.Failed())
-            std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
+    return xtest;
+}
+
+// Gives the device the map (read from another device).
+void GiveMap(Display* display, XkbDescPtr map, unsigned device, const char* failure) {
+    map->device_spec = static_cast<unsigned short>(device);
+    ErrorTrap trap(display);
+    XkbSetMap(display, kMapParts, map);
+    if (trap.Failed()) std::fprintf(stderr, "keystrip: %s\n", failure);
+}
+
+// The maps of the core and the XTEST keyboard, and whether they give the keys the same meaning.
+struct BothMaps {
+    XkbDescPtr core = nullptr;
+    XkbDescPtr typing = nullptr;
+    BothMaps(Display* display, int xtest)
+        : core(XkbGetMap(display, kMapParts, XkbUseCoreKbd)),
+          typing(XkbGetMap(display, kMapParts, static_cast<unsigned>(xtest))) {}
+    ~BothMaps() {
+        if (core) XkbFreeKeyboard(core, 0, True);
+        if (typing) XkbFreeKeyboard(typing, 0, True);
     }
-    if (core) XkbFreeKeyboard(core, 0, True);
-    if (typing) XkbFreeKeyboard(typing, 0, True);
+    BothMaps(const BothMaps&) = delete;
+    BothMaps& operator=(const BothMaps&) = delete;
+    bool Differ() const { return core && typing && !SameKeys(core, typing); }
+};
+
+}  // namespace
+
+void AlignTypingKeyboard(Display* display) {
+    const int xtest = XTestKeyboardOf(display);
+    if (xtest == 0) return;
+    BothMaps maps(display, xtest);
+    if (maps.Differ())
+        GiveMap(display, maps.core, static_cast<unsigned>(xtest),
+                "the XTEST keyboard could not take the keyboard's map");
+}
+
+XkbDescPtr KeepClickMap(Display* display) {
+    const int xtest = XTestKeyboardOf(display);
+    if (xtest == 0) return nullptr;
+    BothMaps maps(display, xtest);
+    if (!maps.Differ()) return nullptr;
+    // The core keyboard's own id: the core keyboard alone takes the map back, not the seat's keyboard.
+    const unsigned core = maps.core->device_spec;
+    GiveMap(display, maps.typing, core, "the keyboard could not take the click's map back");
+    XkbDescPtr replaced = maps.core;
+    maps.core = nullptr;
+    return replaced;
+}
+
+void PutMapBack(Display* display, XkbDescPtr map) {
+    GiveMap(display, map, map->device_spec, "the keyboard could not take its new map back after the click");
+    XkbFreeKeyboard(map, 0, True);
 }
 
 XkbDescPtr ReadKeyRows(Display* display, unsigned mask) {

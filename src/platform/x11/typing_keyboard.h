@@ -10,6 +10,11 @@
 // the core keyboard to that old map. The XTEST keyboard is therefore given the core
 // keyboard's map whenever the two differ, before a click types.
 //
+// While a click types, the compositor may replace the core keyboard's map (a new
+// layout): the keys still to come were looked up on the map the click started with,
+// which the XTEST keyboard keeps. The core keyboard then takes that map back until
+// the click has been read, and the new one after it.
+//
 // Every change of the map is an XKB request that carries the key types along: a
 // server that checks the width of each key row against the types in the request
 // (Xwayland 22) refuses rows sent without them.
@@ -22,6 +27,13 @@ namespace keystrip::x11 {
 
 // Gives the XTEST keyboard the core keyboard's map where it differs.
 void AlignTypingKeyboard(Display* display);
+
+// Before a run of key events: when the core keyboard's map is no longer the XTEST
+// keyboard's, gives it that map back and returns the one it had (its device id in
+// device_spec), for PutMapBack after the click. Null when they agree.
+XkbDescPtr KeepClickMap(Display* display);
+// Gives the core keyboard the map that KeepClickMap returned, and frees it.
+void PutMapBack(Display* display, XkbDescPtr map);
 
 // The core keyboard's XKB map with the parts of mask and its key types; null when
 // the server has no XKB.

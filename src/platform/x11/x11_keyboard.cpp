@@ -59,6 +59,7 @@ void X11Keyboard::GiveBack() {
     held_.clear();
     if (!display_) return;
     ReleaseKeysDown(display_);
+    PutBackNewMap(false);
     ReleaseSpareKeys();
     XSync(display_, False);
 }
@@ -74,7 +75,17 @@ void X11Keyboard::ForgetMap() {
 
 void X11Keyboard::EndClick() {
     SendHeld();
+    PutBackNewMap(true);
     if (display_) XFlush(display_);
+}
+
+void X11Keyboard::PutBackNewMap(bool afterDelivery) {
+    if (!mapToPutBack_) return;
+    if (afterDelivery) ConfirmDelivery();
+    PutMapBack(display_, mapToPutBack_);
+    mapToPutBack_ = nullptr;
+    mapLoaded_ = false;
+    characterMapLoaded_ = false;
 }
 
 bool X11Keyboard::HoldsSpareKeys() {
@@ -305,6 +316,13 @@ void X11Keyboard::Hold(KeyCode keycode, bool pressed) {
 
 void X11Keyboard::SendHeld() {
     if (!display_ || (held_.empty() && spare_.Empty())) return;
+    // A map that the compositor put on the keyboard meanwhile waits for the click's end.
+    if (!held_.empty()) {
+        if (XkbDescPtr replaced = KeepClickMap(display_)) {
+            if (mapToPutBack_) XkbFreeKeyboard(mapToPutBack_, 0, True);
+            mapToPutBack_ = replaced;
+        }
+    }
     if (!spare_.Commit()) {
         FailClick("the keyboard map could not be changed for the characters it lacks");
         return;
@@ -316,7 +334,7 @@ void X11Keyboard::SendHeld() {
         NoteKeyEvent(event.keycode, event.pressed);
     }
     held_.clear();
-    if (spareUsed) {
+    if (spareUsed || mapToPutBack_) {
         // The client the run went to is asked before the keycodes it used change.
         if (receiver_ == None) receiver_ = FocusedClient();
         receivers_.insert(receiver_);

@@ -21,6 +21,7 @@
 // types is bound to one level of a free keycode, two characters to a keycode.
 #pragma once
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -100,6 +101,9 @@ private:
     void Hold(KeyCode keycode, bool pressed);
     // Binds what the held events need, in one change, and sends them.
     void SendHeld();
+    // Gives the keyboard the map the compositor replaced during the click, once the
+    // clients have read the click's events when afterDelivery.
+    void PutBackNewMap(bool afterDelivery);
     // The server refused what the click needs: it types nothing more (one line on
     // standard error says what failed) and leaves no key down.
     void FailClick(const char* what);
@@ -126,7 +130,8 @@ private:
     std::unordered_map<char32_t, CharacterPosition> characters_;
     KeyCode level3Keycode_ = 0;  // 0 when no key gives level 3
     std::vector<HeldEvent> held_;
-    bool clickFailed_ = false;  // until the next click starts
+    bool clickFailed_ = false;           // until the next click starts
+    XkbDescPtr mapToPutBack_ = nullptr;  // see KeepClickMap
     // The clients that received runs with spare keycodes since they last
     // confirmed reading; the client that has the focus, noted at the first such run
     // of a click and after an Alt+Tab.
