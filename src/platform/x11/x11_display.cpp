@@ -46,14 +46,34 @@ Display* TheDisplay() {
     return display;
 }
 
+namespace {
+
+// The name of a request, as X's error database has it: "X_GetWindowAttributes",
+// "XkbSetMap". An extension's requests go by its name and the minor code; the
+// extensions this process uses are known to Xlib without asking the server, which
+// an error handler must not do.
+std::string RequestName(Display* connection, const XErrorEvent& error) {
+    std::string database = "XRequest";
+    std::string code = std::to_string(error.request_code);
+    for (_XExtension* extension = connection->ext_procs; extension; extension = extension->next) {
+        if (extension->name && extension->codes.major_opcode == error.request_code) {
+            database = extension->name;
+            code = std::to_string(error.minor_code);
+        }
+    }
+    const std::string fallback = database + " " + code;
+    char name[80] = "";
+    XGetErrorDatabaseText(connection, database.c_str(), code.c_str(), fallback.c_str(), name, sizeof name);
+    return name;
+}
+
+}  // namespace
+
 void ReportError(Display* connection, const XErrorEvent& error) {
     char text[160] = "";
     XGetErrorText(connection, error.error_code, text, sizeof text);
-    char request[64] = "";
-    const std::string code = std::to_string(error.request_code);
-    XGetErrorDatabaseText(connection, "XRequest", code.c_str(), code.c_str(), request, sizeof request);
-    std::fprintf(stderr, "keystrip: the X server refused a request (%s, minor %d): %s\n", request,
-                 error.minor_code, text);
+    std::fprintf(stderr, "keystrip: the X server refused a request (%s): %s\n",
+                 RequestName(connection, error).c_str(), text);
 }
 
 void CloseDisplay() {
