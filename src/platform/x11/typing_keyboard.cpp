@@ -73,19 +73,24 @@ bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
 
 namespace {
 
+// What a map copy carries, and the parts that tell whether two maps differ.
 constexpr unsigned kMapParts = XkbAllMapComponentsMask;
+constexpr unsigned kComparedParts = XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask;
 
 int XTestKeyboardOf(Display* display) {
     static const int xtest = FindXTestKeyboard(display);
     return xtest;
 }
 
-// Gives the device the map (read from another device).
-void GiveMap(Display* display, XkbDescPtr map, unsigned device, const char* failure) {
-    map->device_spec = static_cast<unsigned short>(device);
+// Gives the device the map of another one; false when the server refused it.
+bool CopyMap(Display* display, unsigned from, unsigned to) {
+    XkbDescPtr map = XkbGetMap(display, kMapParts, from);
+    if (!map) return false;
+    map->device_spec = static_cast<unsigned short>(to);
     ErrorTrap trap(display);
     XkbSetMap(display, kMapParts, map);
-    if (trap.Failed()) std::fprintf(stderr, "keystrip: %s\n", failure);
+    XkbFreeKeyboard(map, 0, True);
+    return !trap.Failed();
 }
 
 // The maps of the core and the XTEST keyboard, and whether they give the keys the same meaning.
@@ -93,8 +98,8 @@ struct BothMaps {
     XkbDescPtr core = nullptr;
     XkbDescPtr typing = nullptr;
     BothMaps(Display* display, int xtest)
-        : core(XkbGetMap(display, kMapParts, XkbUseCoreKbd)),
-          typing(XkbGetMap(display, kMapParts, static_cast<unsigned>(xtest))) {}
+        : core(XkbGetMap(display, kComparedParts, XkbUseCoreKbd)),
+          typing(XkbGetMap(display, kComparedParts, static_cast<unsigned>(xtest))) {}
     ~BothMaps() {
         if (core) XkbFreeKeyboard(core, 0, True);
         if (typing) XkbFreeKeyboard(typing, 0, True);
@@ -109,27 +114,24 @@ struct BothMaps {
 void AlignTypingKeyboard(Display* display) {
     const int xtest = XTestKeyboardOf(display);
     if (xtest == 0) return;
-    BothMaps maps(display, xtest);
-    if (maps.Differ())
-        GiveMap(display, maps.core, static_cast<unsigned>(xtest),
-                "the XTEST keyboard could not take the keyboard's map");
+    if (BothMaps(display, xtest).Differ() && !CopyMap(display, XkbUseCoreKbd, static_cast<unsigned>(xtest)))
+        std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
 }
 
-XkbDescPtr KeepClickMap(Display* display) {
+bool KeepClickMap(Display* display, XkbDescPtr& replaced) {
+    replaced = nullptr;
     const int xtest = XTestKeyboardOf(display);
-    if (xtest == 0) return nullptr;
-    BothMaps maps(display, xtest);
-    if (!maps.Differ()) return nullptr;
+    if (xtest == 0 || !BothMaps(display, xtest).Differ()) return true;
+    replaced = XkbGetMap(display, kMapParts, XkbUseCoreKbd);
     // The core keyboard's own id: the core keyboard alone takes the map back, not the seat's keyboard.
-    const unsigned core = maps.core->device_spec;
-    GiveMap(display, maps.typing, core, "the keyboard could not take the click's map back");
-    XkbDescPtr replaced = maps.core;
-    maps.core = nullptr;
-    return replaced;
+    return replaced && CopyMap(display, static_cast<unsigned>(xtest), replaced->device_spec);
 }
 
 void PutMapBack(Display* display, XkbDescPtr map) {
-    GiveMap(display, map, map->device_spec, "the keyboard could not take its new map back after the click");
+    ErrorTrap trap(display);
+    XkbSetMap(display, kMapParts, map);
+    if (trap.Failed())
+        std::fputs("keystrip: the keyboard could not take its new map back after the click\n", stderr);
     XkbFreeKeyboard(map, 0, True);
 }
 

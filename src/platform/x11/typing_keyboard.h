@@ -29,10 +29,12 @@ namespace keystrip::x11 {
 void AlignTypingKeyboard(Display* display);
 
 // Before a run of key events: when the core keyboard's map is no longer the XTEST
-// keyboard's, gives it that map back and returns the one it had (its device id in
-// device_spec), for PutMapBack after the click. Null when they agree.
-XkbDescPtr KeepClickMap(Display* display);
-// Gives the core keyboard the map that KeepClickMap returned, and frees it.
+// keyboard's, gives it that map back, and sets replaced to the one it had (its
+// device id in device_spec), for PutMapBack after the click; else to null. False
+// when the server refused to give it back: the click's keys would be read with
+// another layout.
+bool KeepClickMap(Display* display, XkbDescPtr& replaced);
+// Gives the core keyboard the map that KeepClickMap replaced, and frees it.
 void PutMapBack(Display* display, XkbDescPtr map);
 
 // The core keyboard's XKB map with the parts of mask and its key types; null when

@@ -318,9 +318,15 @@ void X11Keyboard::SendHeld() {
     if (!display_ || (held_.empty() && spare_.Empty())) return;
     // A map that the compositor put on the keyboard meanwhile waits for the click's end.
     if (!held_.empty()) {
-        if (XkbDescPtr replaced = KeepClickMap(display_)) {
+        XkbDescPtr replaced = nullptr;
+        const bool kept = KeepClickMap(display_, replaced);
+        if (replaced) {
             if (mapToPutBack_) XkbFreeKeyboard(mapToPutBack_, 0, True);
             mapToPutBack_ = replaced;
+        }
+        if (!kept) {
+            FailClick("the keyboard's layout changed during the click");
+            return;
         }
     }
     if (!spare_.Commit()) {
