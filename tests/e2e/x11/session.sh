@@ -1,8 +1,9 @@
 # Sourced by the X11 end-to-end scripts, which set suite (the name their
 # messages start with), here and root first: the programs and tools they need,
 # a folder of their own ($work), the processes to end at exit ($pids, the last
-# started first, the display last), a display of their own with openbox, and
-# the tally of their checks.
+# started first, the display last), a display of their own with openbox, the
+# tally of their checks, and for those that set $bar and $receiver, starting
+# them, clicking the bar's buttons and checking what arrived.
 
 require() { # PROGRAM... TOOL...: a program is a path, a tool a command
   local needed
@@ -90,3 +91,47 @@ outer_rect() { # WINDOW
 outer_rect_is() { [ "$(outer_rect "$1")" = "$2" ]; }
 # True when FILE holds exactly TEXT.
 same_content() { printf %s "$2" | cmp -s - "$1"; } # FILE TEXT
+
+# A receiver titled TITLE appends what is typed into it to FILE, its keysyms to FILE.keys.
+start_receiver() { # TITLE FILE
+  : >"$2"; : >"$2.keys"
+  "$receiver" "$1" "$2" &
+  pids+=($!)
+  wait_until 10 has_name "$1"
+}
+
+# Starts the bar in the background as a user would: keystrip CONFIG.
+start_bar() {
+  (cd "$work" && exec "$bar" "$@") >"$work/bar.out" 2>&1 &
+  bar_pid=$!
+  pids+=($bar_pid)
+}
+
+# Clicks the button with that index (from 0) of a bar with one column of buttons
+# (a caption wider than half the bar makes one column). The pointer then leaves
+# the bar, so that no tooltip shows where the next click goes.
+click_button() { # WINDOW INDEX BUTTON_HEIGHT
+  xdotool mousemove --window "$1" 20 $(($2 * $3 + $3 / 2)) click 1 mousemove 0 0
+}
+
+close_bar() { # CONFIG: the toggle closes the running bar
+  (cd "$work" && "$bar" "$1") >/dev/null 2>&1
+  collect_exit_code "$bar_pid"
+}
+
+# Sets exit_code to the exit code of a process this shell started, once it has
+# ended (waits up to 10 s; "running" after that). Never call it in $(...): a
+# subshell cannot collect the exit code of its parent's children.
+collect_exit_code() { # PID
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  if kill -0 "$1" 2>/dev/null; then exit_code=running; return; fi
+  wait "$1" 2>/dev/null
+  exit_code=$?
+}
+
+# Waits until FILE holds exactly EXPECTED (or the time is up), then compares.
+check_file() { # NAME FILE EXPECTED
+  wait_until 10 same_content "$2" "$3"
+  if same_content "$2" "$3"; then pass "$1"; else fail "$1" "got:      $(cat -A "$2" | tr '\n' ' ')" "expected: $(printf %s "$3" | cat -A | tr '\n' ' ')"; fi
+}
