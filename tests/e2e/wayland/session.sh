@@ -71,6 +71,8 @@ start_compositor() {
     home=$(getent passwd "$compositor_user" | cut -d: -f6)
     chown "$compositor_user:" "$compositor_runtime"
     chmod 711 "$work"  # the user reaches its runtime folder and reads the configuration
+    # Xwayland, as that user, puts its socket where every X server does.
+    [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
     compositor_session=(setpriv --reuid="$compositor_user" --regid="$compositor_user" --init-groups
       env -i HOME="$home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$compositor_runtime")
   else
