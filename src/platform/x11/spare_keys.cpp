@@ -192,7 +192,10 @@ bool SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
             WriteRow(keycode, originals_[keycode]);  // an empty row unless read when bound
         } else {
             Row row;
-            row.types[0] = XkbTwoLevelIndex;  // Shift picks the second level, nothing else counts
+            // Shift picks the second level. Two characters of typing as written sit
+            // on a key of the alphabetic type, which Lock takes to the second level
+            // instead of capitalizing what the key types.
+            row.types[0] = held.whole ? XkbTwoLevelIndex : XkbAlphabeticIndex;
             row.groupInfo = XkbSetNumGroups(0, 1);
             row.width = 2;
             const auto [plain, shifted] = Visible(held);

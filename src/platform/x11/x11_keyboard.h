@@ -94,6 +94,8 @@ private:
     bool AwaitSpareKeysOfOtherBars();
     // Reads the characters of the active group and the level-3 key from the XKB map.
     void LoadCharacterMap();
+    // True when the spare place's level is reached with Shift held, Lock taken into account.
+    bool ShiftsToLevel(const SpareKeys::Place& place) const;
     // Lookup of a character: key position and Windows shift state; false when no key types it.
     bool FindChar(unsigned char ch, KeyPosition& position, std::uint8_t& shiftState);
     std::uint8_t VirtualKeyOfKeycode(KeyCode keycode) const;
@@ -129,6 +131,7 @@ private:
     bool characterMapLoaded_ = false;
     std::unordered_map<char32_t, CharacterPosition> characters_;
     KeyCode level3Keycode_ = 0;  // 0 when no key gives level 3
+    bool lockOn_ = false;        // Caps (or Shift) Lock, as the character table was read
     std::vector<HeldEvent> held_;
     bool clickFailed_ = false;           // until the next click starts
     XkbDescPtr mapToPutBack_ = nullptr;  // see KeepClickMap

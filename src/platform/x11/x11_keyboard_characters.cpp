@@ -4,6 +4,7 @@
 #include "platform/x11/x11_keyboard.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -82,6 +83,7 @@ void X11Keyboard::LoadCharacterMap() {
     XkbStateRec state{};
     XkbGetState(display_, XkbUseCoreKbd, &state);
     const int group = state.group;
+    lockOn_ = (state.locked_mods & LockMask) != 0;
     const int first = std::max(xkb->min_key_code, static_cast<KeyCode>(9));  // scan code 0 is "no key"
 
     // The level-3 key: one that only shifts to level 3 (with or without Shift), so
@@ -115,10 +117,17 @@ void X11Keyboard::LoadCharacterMap() {
             const auto code = static_cast<KeyCode>(keycode);
             const int keyGroup = GroupOfKey(xkb, code, group);
             if (keyGroup < 0 || spare_.Holds(code) || ofOtherBars_.count(code)) continue;
-            const int level =
-                LevelOf(*XkbKeyKeyType(xkb, code, keyGroup), modifiers.mask | state.locked_mods);
+            const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, code, keyGroup);
+            const int level = LevelOf(type, modifiers.mask | state.locked_mods);
             if (level >= XkbKeyGroupWidth(xkb, code, keyGroup)) continue;
-            const char32_t character = CodePointOfKeysym(XkbKeySymEntry(xkb, code, level, keyGroup));
+            KeySym keysym = XkbKeySymEntry(xkb, code, level, keyGroup);
+            // While Lock is on, clients capitalize what a key types unless its type
+            // takes Lock into account (as the alphabetic ones do).
+            if (lockOn_ && !(type.mods.mask & LockMask)) {
+                KeySym lower = NoSymbol;
+                XConvertCase(keysym, &lower, &keysym);
+            }
+            const char32_t character = CodePointOfKeysym(keysym);
             if (character != 0) characters_.emplace(character, CharacterPosition{code, modifiers.shiftState});
         }
     }
@@ -133,7 +142,8 @@ bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
     if (auto found = characters_.find(character); found != characters_.end()) {
         position = found->second;
     } else if (spare_.Find(KeysymOfCodePoint(character), SpareKeys::Fit::Level, place)) {
-        position = CharacterPosition{place.keycode, place.level == 1 ? kShiftStateShift : std::uint8_t{0}};
+        position =
+            CharacterPosition{place.keycode, ShiftsToLevel(place) ? kShiftStateShift : std::uint8_t{0}};
     } else if (character >= 0x01 && character <= 0x1a) {
         // A control character without a key of its own comes from Ctrl with its letter.
         auto letter = characters_.find(U'a' + character - 1);
@@ -148,20 +158,26 @@ bool X11Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
     return true;
 }
 
+// A spare keycode of two levels has the alphabetic type: with Lock on, the plain
+// key gives the second level and Shift the first, and no client capitalizes it.
+bool X11Keyboard::ShiftsToLevel(const SpareKeys::Place& place) const { return (place.level == 1) != lockOn_; }
+
 void X11Keyboard::TypeCharacterAsText(char32_t character) {
     const KeySym keysym = KeysymOfCodePoint(character);
     if (keysym == NoSymbol || !LoadMap()) return;
     // One level of a spare keycode, the Shift level held by the bar itself; a
     // keycode with the keysym on both levels (bound for a lookup) serves too.
+    LoadCharacterMap();
     KeyPosition shift;
     const bool levels = Find(XK_Shift_L, false, shift) && shift.column == 0;
     const SpareKeys::Fit fit = levels ? SpareKeys::Fit::Level : SpareKeys::Fit::Whole;
     SpareKeys::Place place;
     if (!spare_.Find(keysym, fit, place) && !ReserveSpare(keysym, fit, place)) return;
-    if (place.level == 1) Hold(shift.keycode, true);
+    const bool shifted = levels && ShiftsToLevel(place);
+    if (shifted) Hold(shift.keycode, true);
     Hold(place.keycode, true);
     Hold(place.keycode, false);
-    if (place.level == 1) Hold(shift.keycode, false);
+    if (shifted) Hold(shift.keycode, false);
 }
 
 }  // namespace keystrip::x11
