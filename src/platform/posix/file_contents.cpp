@@ -187,9 +187,26 @@ Outcome RewriteInPlace(const std::string& path, std::string_view updated, const 
     if (!Unchanged(path, identity, current)) return Outcome::Changed;
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return Outcome::Failed;
+    const auto oldSize = static_cast<off_t>(current.size());
+    // The room for a longer content is taken before a byte is overwritten: on a
+    // full disk the file stays as it was. (Where the system has to emulate the
+    // reservation, it may have added zeros before it failed: they go again.)
+    if (updated.size() > current.size() &&
+        ::posix_fallocate(fd.get(), 0, static_cast<off_t>(updated.size())) != 0) {
+        int ignored = ::ftruncate(fd.get(), oldSize);
+        static_cast<void>(ignored);
+        return Outcome::Failed;
+    }
     bool written =
         WriteAll(fd.get(), updated) && ::ftruncate(fd.get(), static_cast<off_t>(updated.size())) == 0;
-    written = written && ::fsync(fd.get()) == 0;
+    if (!written) {
+        // Whatever failed half-way, the old content goes back where it was.
+        written = ::lseek(fd.get(), 0, SEEK_SET) == 0 && WriteAll(fd.get(), current) &&
+                  ::ftruncate(fd.get(), oldSize) == 0;
+        static_cast<void>(::fsync(fd.get()));
+        return Outcome::Failed;
+    }
+    written = ::fsync(fd.get()) == 0;
     return fd.Close() && written ? Outcome::Done : Outcome::Failed;
 }
 

@@ -3,6 +3,7 @@
 // outlive a killed writer.
 #include "platform/posix/file_contents.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,34 @@ TEST_F(RewriteFileTest, AFileWithSeveralNamesStaysOneFile) {
     // Shorter content leaves nothing of the longer one behind.
     EXPECT_TRUE(RewriteFile(other, [](std::string_view) { return std::string("[A]\n"); }));
     EXPECT_EQ(ReadFile(path), "[A]\n");
+}
+
+// A full disk, as a process sees it that may not make its files larger: the
+// longer content does not fit, and the file keeps every byte under both names.
+TEST_F(RewriteFileTest, AFileWithSeveralNamesThatCannotGrowStaysAsItWas) {
+    const std::string other = folder / "other-name.ini";
+    const std::string before =
+        "[TKeystripMainForm]\nNormPos=0,0,1,1\n; a comment\n[Button61]\nInsertText=x\n";
+    WriteFile(path, before);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(before.size()), static_cast<rlim_t>(before.size())};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        const bool saved = RewriteFile(path, [](std::string_view current) {
+            std::string updated(current);
+            updated.replace(updated.find("0,0,1,1"), 7, "100,200,300,400");
+            return updated;
+        });
+        ::_exit(saved ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the rewrite said it saved, or the limit could not be set";
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadFile(other), before);
 }
 
 TEST_F(RewriteFileTest, TheTemporaryFileNeverShowsMoreThanTheFile) {
