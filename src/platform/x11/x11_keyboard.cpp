@@ -329,21 +329,12 @@ void X11Keyboard::SendHeld() {
             return;
         }
     }
-    std::map<KeyCode, KeyCode> moved;
-    auto commitment = spare_.Commit(moved);
-    // Other bars give their keycodes back a second after their clicks.
-    const auto deadline = std::chrono::steady_clock::now() + kOtherBarsWait;
-    while (commitment == SpareKeys::Commitment::NoRoom && std::chrono::steady_clock::now() < deadline) {
-        Nap(std::chrono::milliseconds(20));
-        commitment = spare_.Commit(moved);
-    }
-    if (commitment != SpareKeys::Commitment::Made) {
+    if (!spare_.Commit()) {
         FailClick("the keyboard map could not be changed for the characters it lacks");
         return;
     }
     bool spareUsed = false;
-    for (HeldEvent& event : held_) {
-        if (auto move = moved.find(event.keycode); move != moved.end()) event.keycode = move->second;
+    for (const HeldEvent& event : held_) {
         spareUsed = spareUsed || spare_.Holds(event.keycode);
         XTestFakeKeyEvent(display_, event.keycode, event.pressed ? True : False, CurrentTime);
         NoteKeyEvent(event.keycode, event.pressed);
@@ -361,7 +352,6 @@ void X11Keyboard::FailClick(const char* what) {
     // Keys typed without their bindings would come out as other characters: the
     // click's keys so far stay as they are, nothing more is typed, no key stays down.
     held_.clear();
-    spare_.DropRun();
     ReleaseKeysDown(display_);
     XFlush(display_);
     clickFailed_ = true;
