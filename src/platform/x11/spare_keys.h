@@ -9,7 +9,7 @@
 // click) or when it needs more keysyms than there are free places: then the
 // next run rebinds places the last one no longer uses.
 //
-// Every change is one XKB request to the typing keyboard (TypingKeyboard), over
+// Every change is one XKB request (SendRows, which carries the key types), over
 // the range of keycodes it changes with the keys in between written back as they
 // are. Clients, and the window manager, which grabs its key bindings anew after
 // each change, see one change of the map per run. A server that refuses it gets

@@ -69,10 +69,6 @@ bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // What a map copy carries, and the parts that tell whether two maps differ.
 constexpr unsigned kMapParts = XkbAllMapComponentsMask;
 constexpr unsigned kComparedParts = XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask;
@@ -82,15 +78,22 @@ int XTestKeyboardOf(Display* display) {
     return xtest;
 }
 
+// Gives the device named in the map's device_spec the whole map (read with
+// kMapParts); false when the server refused it.
+bool SetWholeMap(Display* display, XkbDescPtr map) {
+    ErrorTrap trap(display);
+    XkbSetMap(display, kMapParts, map);
+    return !trap.Failed();
+}
+
 // Gives the device the map of another one; false when the server refused it.
 bool CopyMap(Display* display, unsigned from, unsigned to) {
     XkbDescPtr map = XkbGetMap(display, kMapParts, from);
     if (!map) return false;
     map->device_spec = static_cast<unsigned short>(to);
-    ErrorTrap trap(display);
-    XkbSetMap(display, kMapParts, map);
+    const bool set = SetWholeMap(display, map);
     XkbFreeKeyboard(map, 0, True);
-    return !trap.Failed();
+    return set;
 }
 
 // The maps of the core and the XTEST keyboard, and whether they give the keys the same meaning.
@@ -128,9 +131,7 @@ bool KeepClickMap(Display* display, XkbDescPtr& replaced) {
 }
 
 void PutMapBack(Display* display, XkbDescPtr map) {
-    ErrorTrap trap(display);
-    XkbSetMap(display, kMapParts, map);
-    if (trap.Failed())
+    if (!SetWholeMap(display, map))
         std::fputs("keystrip: the keyboard could not take its new map back after the click\n", stderr);
     XkbFreeKeyboard(map, 0, True);
 }

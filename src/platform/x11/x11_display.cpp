@@ -21,14 +21,13 @@ Display* display = nullptr;
 bool opened = false;
 std::function<void()> heldKeyEventSender;
 int trapDepth = 0;
-// The serial of the latest error that arrived while a trap was set.
+// The serial of the latest error that arrived while a trap was set; 0, which no
+// request has, before any.
 unsigned long lastTrappedError = 0;
-bool anyTrappedError = false;
 
 int TakeError(Display* connection, XErrorEvent* error) {
     if (trapDepth > 0) {
-        if (!anyTrappedError || error->serial > lastTrappedError) lastTrappedError = error->serial;
-        anyTrappedError = true;
+        if (error->serial > lastTrappedError) lastTrappedError = error->serial;
         return 0;
     }
     ReportError(connection, *error);
@@ -110,7 +109,7 @@ ErrorTrap::~ErrorTrap() {
 
 bool ErrorTrap::Failed() {
     XSync(display_, False);
-    return anyTrappedError && lastTrappedError >= first_;
+    return lastTrappedError >= first_;
 }
 
 namespace {
