@@ -18,6 +18,34 @@ HKL ReceivingLayout() {
     return layout != nullptr ? layout : GetKeyboardLayout(0);
 }
 
+// Caps Lock as the receiver reads its keys. The thread's own key state holds
+// the lock, but Wine brings it up to date only for keys whose global state
+// changed since the thread started: a bar started while the lock was on would
+// not see it. Reading the global state first changes that state (it clears
+// the key's "pressed since" mark), so the thread's state follows.
+bool CapsLockOn() {
+    GetAsyncKeyState(VK_CAPITAL);
+    return (GetKeyState(VK_CAPITAL) & 0x01) != 0;
+}
+
+// Whether the key, with the modifiers of the shift state and with Caps Lock on
+// or off, types exactly that character on the layout.
+bool KeyTypes(BYTE virtualKey, UINT scanCode, BYTE shiftState, bool capsLock, WCHAR wanted, HKL layout) {
+    BYTE keyState[256] = {};
+    if (shiftState & kShiftStateShift) keyState[VK_SHIFT] = 0x80;
+    if (shiftState & kShiftStateControl) keyState[VK_CONTROL] = 0x80;
+    if (shiftState & kShiftStateAlt) keyState[VK_MENU] = 0x80;
+    if (capsLock) keyState[VK_CAPITAL] = 0x01;
+    WCHAR typed[8];
+    const int count = ToUnicodeEx(virtualKey, scanCode, keyState, typed, 8, 0, layout);
+    if (count < 0) {
+        // A dead key waits for the next key: the same key again ends the wait.
+        ToUnicodeEx(virtualKey, scanCode, keyState, typed, 8, 0, layout);
+        return false;
+    }
+    return count == 1 && typed[0] == wanted;
+}
+
 }  // namespace
 
 void Win32Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) {
@@ -54,23 +82,21 @@ bool Win32Keyboard::FindCharacterKey(char32_t character, CharacterKey& key) {
     const UINT scanCode = MapVirtualKeyExW(virtualKey, MAPVK_VK_TO_VSC, layout);
 
     // The lookup also answers with dead keys and with keys the layout maps
-    // otherwise under those modifiers: only a key that types exactly the
-    // character is taken.
-    BYTE keyState[256] = {};
-    if (shiftState & kShiftStateShift) keyState[VK_SHIFT] = 0x80;
-    if (shiftState & kShiftStateControl) keyState[VK_CONTROL] = 0x80;
-    if (shiftState & kShiftStateAlt) keyState[VK_MENU] = 0x80;
-    WCHAR typed[8];
-    const int count = ToUnicodeEx(virtualKey, scanCode, keyState, typed, 8, 0, layout);
-    if (count < 0) {
-        // A dead key waits for the next key: the same key again ends the wait.
-        ToUnicodeEx(virtualKey, scanCode, keyState, typed, 8, 0, layout);
-        return false;
+    // otherwise under those modifiers, and it knows nothing of Caps Lock: only a
+    // key that types exactly the character with the lock as it is now is taken.
+    // With the lock on, the key's other Shift level may be the one that types
+    // it (Shift gives the small letter then); with neither, the character takes
+    // the text path, which no lock changes. The lock itself is never touched.
+    const bool capsLock = CapsLockOn();
+    BYTE chosen = shiftState;
+    if (!KeyTypes(virtualKey, scanCode, chosen, capsLock, wanted, layout)) {
+        if (!capsLock) return false;
+        chosen = shiftState ^ kShiftStateShift;
+        if (!KeyTypes(virtualKey, scanCode, chosen, capsLock, wanted, layout)) return false;
     }
-    if (count != 1 || typed[0] != wanted) return false;
     key.virtualKey = virtualKey;
     key.scanCode = static_cast<std::uint8_t>(scanCode);
-    key.shiftState = shiftState;
+    key.shiftState = chosen;
     return true;
 }
 

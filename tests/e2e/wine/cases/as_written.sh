@@ -72,3 +72,55 @@ type_as_written_on() {
   wait_exit "$bar_pid"
   expect_eq "$layout: exit code" 0 "$exit_code"
 }
+
+# TypeAsWritten=1 with Caps Lock on, pressed on the keyboard as a user does and
+# before the bar starts: one click types the text exactly as written, on a US
+# and on a German layout, and the lock is still on afterwards: a Q typed before
+# and after the click arrives as "Q" (with Shift left down it would be a small one).
+case_type_as_written_caps_lock() {
+  local layout
+  for layout in us de; do
+    if use_layout "$layout"; then
+      type_as_written_locked_on "$layout"
+    else
+      fail "could not set the $layout keyboard layout"
+    fi
+  done
+}
+
+caps_lock_on() { xset q | grep -q 'Caps Lock: *on'; }
+
+type_as_written_locked_on() {
+  local layout=$1 dir=$work/cases/type-as-written-caps-lock-$layout left top right bottom
+  local text=$dir/received.txt
+  mkdir -p "$dir"
+  {
+    printf '[Keystrip]\nTitle=Locked bar\nTypeAsWritten=1\nDestination=Written receiver\n'
+    printf '[Button1]\nCaption=Type\nInsertText=%s\n' "$written_keys"
+  } >"$dir/locked.ini"
+  start_unicode_receiver "Written receiver" "$text" || fail "$layout: the receiver did not appear"
+  # The lock is pressed while a window of Wine has the keyboard, so that Wine
+  # and the display agree on it.
+  read -r left top right bottom < <(driver find KeystripUnicodeReceiver "Written receiver" 20000 | tr -d '\r')
+  xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+  wait_until 10 bash -c "wine '$helpers/keystrip-driver.exe' foreground | grep -q 'Written receiver'" ||
+    fail "$layout: the receiver did not take the keyboard"
+  xdotool key Caps_Lock
+  caps_lock_on || fail "$layout: Caps Lock did not come on"
+  driver key 51
+  expect_text "$text" "Q" "$layout: a key typed with the lock on, before the click"
+
+  start_bar "$dir" locked
+  driver find TKeystripMainForm "Locked bar" 20000 >/dev/null || fail "$layout: the bar did not appear"
+  click_bar_button "Locked bar" Type
+  expect_text "$text" "Q$written_text" "$layout: one click with Caps Lock on"
+  driver key 51
+  expect_text "$text" "Q${written_text}Q" "$layout: a key typed after the click"
+
+  # The display keeps its lock for the cases after this one: put it back.
+  caps_lock_on && xdotool key Caps_Lock
+  caps_lock_on && fail "$layout: Caps Lock did not go off again"
+  driver close TKeystripMainForm "Locked bar" >/dev/null
+  wait_exit "$bar_pid"
+  expect_eq "$layout: exit code" 0 "$exit_code"
+}
