@@ -4,14 +4,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace keystrip::posix {
 namespace {
@@ -167,7 +170,84 @@ namespace {
 // How often a rewrite starts again because another program changed the file meanwhile.
 constexpr int kRewriteAttempts = 8;
 
-enum class Outcome { Done, Failed, Changed };
+// Blocked: the file cannot be replaced by another (a folder the user may not
+// write, attributes the new file cannot be given), but it may be written in place.
+enum class Outcome { Done, Failed, Changed, Blocked };
+
+// Errors that the folder or the file's attributes cause, not the content or the disk.
+bool BlockedBy(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
+}
+
+// The names of the extended attributes of the file at path or of the open file
+// fd (path empty); nullopt when they cannot be listed.
+std::optional<std::vector<std::string>> AttributeNames(const std::string& path, int fd) {
+    std::vector<char> list;
+    for (;;) {
+        const ssize_t size =
+            path.empty() ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return std::vector<std::string>{};
+            return std::nullopt;
+        }
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = path.empty() ? ::flistxattr(fd, list.data(), list.size())
+                                         : ::listxattr(path.c_str(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return std::nullopt;  // it grew meanwhile: again
+    }
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        std::string name(list.data() + at);
+        at += name.size() + 1;
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// The value of one attribute of the file at path, or of fd when path is empty.
+std::optional<std::string> AttributeValue(const std::string& path, int fd, const std::string& name) {
+    std::string value;
+    for (;;) {
+        const ssize_t size = path.empty() ? ::fgetxattr(fd, name.c_str(), nullptr, 0)
+                                          : ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = path.empty() ? ::fgetxattr(fd, name.c_str(), value.data(), value.size())
+                                         : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+}
+
+// Gives the new file fd exactly the extended attributes of the file at path,
+// its access control list among them: each one copied, and any the new file got
+// that the file lacks (from the folder's default list) taken away. False when
+// one cannot be set or taken away.
+bool CopyAttributes(const std::string& path, int fd) {
+    const std::optional<std::vector<std::string>> names = AttributeNames(path, -1);
+    const std::optional<std::vector<std::string>> own = AttributeNames("", fd);
+    if (!names || !own) return false;
+    for (const std::string& name : *own) {
+        if (std::find(names->begin(), names->end(), name) == names->end() &&
+            ::fremovexattr(fd, name.c_str()) != 0)
+            return false;
+    }
+    for (const std::string& name : *names) {
+        const std::optional<std::string> value = AttributeValue(path, -1, name);
+        if (!value) return false;
+        // One the system gave the new file already (a security label) is left alone.
+        if (AttributeValue("", fd, name) == value) continue;
+        if (::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+    }
+    return true;
+}
 
 // True while the file is still exactly what was read (or still missing, when nothing was).
 bool Unchanged(const std::string& path, const std::optional<FileIdentity>& identity,
@@ -211,13 +291,15 @@ Outcome RewriteInPlace(const std::string& path, std::string_view updated, const 
 }
 
 // Writes the new content beside the file and renames it over the file, so that
-// readers see the old or the new content and never a part.
+// readers see the old or the new content and never a part. The new file is
+// given the file's permissions, owner and extended attributes.
 Outcome RewriteByRename(const std::string& path, std::string_view updated, const struct stat* st,
                         const std::optional<FileIdentity>& identity, const std::string& current) {
     std::string tempPath;
     // The temporary file never allows more than the file it replaces, not even for a moment.
     Descriptor fd(CreateTemporaryBeside(path, st != nullptr ? (st->st_mode & 0777) : 0666, tempPath));
-    if (fd.get() < 0) return Outcome::Failed;
+    if (fd.get() < 0) return BlockedBy(errno) ? Outcome::Blocked : Outcome::Failed;
+    Outcome outcome = Outcome::Done;
     bool written = WriteAll(fd.get(), updated);
     if (written && st != nullptr) {
         written = ::fchmod(fd.get(), st->st_mode & 07777) == 0;
@@ -229,16 +311,20 @@ Outcome RewriteByRename(const std::string& path, std::string_view updated, const
             int ignored = ::fchown(fd.get(), static_cast<uid_t>(-1), st->st_gid);
             static_cast<void>(ignored);
         }
+        // Last, since a change of owner may clear some of them.
+        if (written && !CopyAttributes(path, fd.get())) outcome = Outcome::Blocked;
     }
     written = written && ::fsync(fd.get()) == 0;
     written = fd.Close() && written;
+    if (!written) outcome = Outcome::Failed;
     // Another program may have written the file since it was read: its change
     // must not be lost, so the values are applied again to what it wrote.
-    Outcome outcome = written ? Outcome::Done : Outcome::Failed;
-    if (written && !Unchanged(path, identity, current)) outcome = Outcome::Changed;
-    if (outcome != Outcome::Done || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (outcome == Outcome::Done && !Unchanged(path, identity, current)) outcome = Outcome::Changed;
+    if (outcome == Outcome::Done && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        outcome = BlockedBy(errno) ? Outcome::Blocked : Outcome::Failed;
+    if (outcome != Outcome::Done) {
         ::unlink(tempPath.c_str());
-        return outcome == Outcome::Done ? Outcome::Failed : outcome;
+        return outcome;
     }
     SyncFolder(path);
     return Outcome::Done;
@@ -268,10 +354,13 @@ bool RewriteFile(const std::string& path, const std::function<std::string(std::s
         }
         const std::string updated = edit(current);
         if (exists && updated == current) return true;
-        const Outcome outcome =
-            exists && st.st_nlink > 1
-                ? RewriteInPlace(*target, updated, *identity, current)
-                : RewriteByRename(*target, updated, exists ? &st : nullptr, identity, current);
+        Outcome outcome = exists && st.st_nlink > 1
+                              ? RewriteInPlace(*target, updated, *identity, current)
+                              : RewriteByRename(*target, updated, exists ? &st : nullptr, identity, current);
+        // A file that may be written but not replaced (in a folder the user may not
+        // write, or with attributes a new file cannot be given) is written in place.
+        if (outcome == Outcome::Blocked && exists)
+            outcome = RewriteInPlace(*target, updated, *identity, current);
         if (outcome != Outcome::Changed) return outcome == Outcome::Done;
     }
     return false;

@@ -40,17 +40,19 @@ std::optional<std::string> ReadFileContents(const std::string& path, FileIdentit
 // Replaces the file's content with edit(current content), "" for a missing
 // file, which the rewrite creates. The new content goes to a temporary file in
 // the same folder (never readable by more users than the file), is flushed to
-// the disk and renamed over the original, which keeps its permissions; a
-// symbolic link is followed and stays a link; a file with several names (hard
-// links) is written in place instead, so it stays one file. When another
-// program changes the file between the read and the replacement, edit is
-// applied again to the new content, so that change is kept. Temporary files
-// that a killed process left beside the file are removed. Returns
-// false, with the file untouched, when the file is not a regular file, may not be
-// read or written by this user or carries no write permission for anyone (the
-// rename must not override a read-only file), belongs to another user whom the
-// new file cannot be given to, or when any step fails (a full disk, a read-only
-// folder).
+// the disk and renamed over the original, whose permissions, owner and extended
+// attributes (access control lists among them) it is given; a symbolic link is
+// followed and stays a link. A file with several names (hard links) is written
+// in place instead, so it stays one file, and so is a file that cannot be
+// replaced: one in a folder the user may not write, or one whose attributes a
+// new file cannot be given. When another program changes the file between the
+// read and the replacement, edit is applied again to the new content, so that
+// change is kept. Temporary files that a killed process left beside the file
+// are removed. Returns false, with the file untouched, when the file is not a
+// regular file, may not be read or written by this user or carries no write
+// permission for anyone (the rename must not override a read-only file),
+// belongs to another user whom the new file cannot be given to, or when any step
+// fails (a full disk, a missing file in a read-only folder).
 bool RewriteFile(const std::string& path, const std::function<std::string(std::string_view)>& edit);
 
 // Creates the temporary file of a rewrite of path, beside it, with at most the

@@ -6,12 +6,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,8 +26,11 @@ namespace keystrip::posix {
 namespace {
 
 using test_support::FolderEntries;
+using test_support::kNobody;
 using test_support::ModeOf;
 using test_support::ReadFile;
+using test_support::RunInChild;
+using test_support::RunningAsAdministrator;
 using test_support::TempFolder;
 using test_support::WriteFile;
 
@@ -128,6 +136,75 @@ TEST_F(RewriteFileTest, TemporaryFilesOfKilledWritersAreRemovedByTheNextSave) {
     EXPECT_EQ(std::count(entries.begin(), entries.end(), stale), 0);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), live), 1);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), unrelated), 1);
+}
+
+// An access control list in the form the system keeps it as an attribute:
+// version 2, then tag, permissions and id of each entry, little-endian.
+std::string AccessControlList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string bytes;
+    auto append = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    append(2, 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        append(tag, 2);
+        append(permissions, 2);
+        append(id, 4);
+    }
+    return bytes;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(size));
+}
+
+TEST_F(RewriteFileTest, TheFileKeepsItsAccessControlListAndAttributes) {
+    WriteFile(path, "[A]\nx=1\n");
+    constexpr std::uint32_t kNoId = 0xffffffff;
+    // The owner may read and write, user 12345 and the group may read.
+    const std::string acl = AccessControlList(
+        {{0x01, 6, kNoId}, {0x02, 4, 12345}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+    const std::string note = "kept";
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(path.c_str(), "user.keystrip.note", note.data(), note.size(), 0) != 0) {
+        GTEST_SKIP() << "the file system of " << folder.Path() << " keeps no such attributes";
+    }
+    const mode_t mode = ModeOf(path);
+    EXPECT_TRUE(RewriteFile(path, [](std::string_view) { return std::string("[A]\nx=22\n"); }));
+    EXPECT_EQ(ReadFile(path), "[A]\nx=22\n");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(path, "user.keystrip.note"), note);
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"bar.ini"});
+}
+
+// The folder is the user's but may not be written: the file still may, in place.
+TEST_F(RewriteFileTest, AWritableFileInAFolderThatIsNotIsWrittenInPlace) {
+    WriteFile(path, "[TKeystripMainForm]\nNormPos=0,0,1,1\n; a comment\n");
+    if (RunningAsAdministrator()) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    const test_support::ChildResult result = RunInChild([&] {
+        const bool saved = RewriteFile(path, [](std::string_view current) {
+            std::string updated(current);
+            updated.replace(updated.find("0,0,1,1"), 7, "100,200,300,400");
+            return updated + "[Added]\nx=1\n";
+        });
+        return std::string(saved ? "saved" : "not saved");
+    });
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "saved");
+    EXPECT_EQ(ReadFile(path), "[TKeystripMainForm]\nNormPos=100,200,300,400\n; a comment\n[Added]\nx=1\n");
+    struct stat after;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"bar.ini"});
 }
 
 }  // namespace
