@@ -72,4 +72,23 @@ std::string FromUtf8(std::string_view utf8, ByteOrder order) {
     return out;
 }
 
+std::u16string UnitsOf(std::string_view bytes, ByteOrder order) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t pos = 2; pos + 1 < bytes.size(); pos += 2)
+        units += static_cast<char16_t>(UnitAt(bytes, pos, order));
+    return units;
+}
+
+std::string BytesOf(std::u16string_view units, ByteOrder order) {
+    std::string out;
+    out.reserve(2 * units.size());
+    for (const char16_t unit : units) AppendUnit(out, unit, order);
+    return out;
+}
+
+std::u16string UnitsOfUtf8(std::string_view utf8) {
+    return UnitsOf(FromUtf8(utf8, ByteOrder::LittleEndian), ByteOrder::LittleEndian);
+}
+
 }  // namespace keystrip::utf16

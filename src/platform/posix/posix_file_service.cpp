@@ -97,9 +97,22 @@ bool PosixFileService::WriteProfileStrings(const std::string& section,
                                       cp1252::ToUtf8(v.value));
         return text;
     };
+    // A UTF-16 file is edited unit by unit, so that what lies outside the values
+    // written stays byte for byte: a unit that is no well-formed character, and an
+    // odd last byte, which stays last.
+    auto applyUtf16 = [&](std::string_view current, utf16::ByteOrder order) {
+        std::u16string units = utf16::UnitsOf(current, order);
+        const std::u16string section16 = utf16::UnitsOfUtf8(cp1252::ToUtf8(section));
+        for (const ProfileValue& v : values)
+            units = profile::WithValue(units, section16, utf16::UnitsOfUtf8(cp1252::ToUtf8(v.key)),
+                                       utf16::UnitsOfUtf8(cp1252::ToUtf8(v.value)));
+        const std::size_t oddByte = current.size() % 2;
+        return std::string(current.substr(0, 2)) + utf16::BytesOf(units, order) +
+               std::string(current.substr(current.size() - oddByte));
+    };
     return RewriteFile(path, [&](std::string_view current) {
         if (std::optional<utf16::ByteOrder> order = utf16::ByteOrderOf(current))
-            return utf16::FromUtf8(applyUtf8(utf16::ToUtf8(current, *order)), *order);
+            return applyUtf16(current, *order);
         std::string text(current);
         if (!cp1252::IsValidUtf8(current)) {
             for (const ProfileValue& v : values) text = profile::WithValue(text, section, v.key, v.value);

@@ -5,18 +5,31 @@
 namespace keystrip::profile {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+// The rules below look only at ASCII characters, so they read code units of
+// UTF-16 as they read bytes of UTF-8 or code page 1252.
+template <typename Char>
+bool IsBlank(Char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+template <typename Char>
+bool IsLineBreak(Char c) {
+    return c == '\n' || c == '\r';
+}
 
-std::string_view Trim(std::string_view s) {
+template <typename Char>
+std::basic_string_view<Char> Trim(std::basic_string_view<Char> s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+template <typename Char>
+Char Lower(Char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
+}
 
-bool SameName(std::string_view a, std::string_view b) {
+template <typename Char>
+bool SameName(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (Lower(a[i]) != Lower(b[i])) return false;
@@ -30,36 +43,41 @@ struct Line {
     std::size_t next;
 };
 
-Line LineAt(std::string_view text, std::size_t pos) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) return {pos, text.size(), text.size()};
+template <typename Char>
+Line LineAt(std::basic_string_view<Char> text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && !IsLineBreak(text[end])) ++end;
+    if (end == text.size()) return {pos, text.size(), text.size()};
     std::size_t next = end + 1;
     if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
     return {pos, end, next};
 }
 
 // The section name of a "[name]" line, or nullopt for any other line.
-std::optional<std::string_view> SectionName(std::string_view line) {
-    std::string_view t = Trim(line);
+template <typename Char>
+std::optional<std::basic_string_view<Char>> SectionName(std::basic_string_view<Char> line) {
+    std::basic_string_view<Char> t = Trim(line);
     if (t.empty() || t.front() != '[') return std::nullopt;
-    std::size_t close = t.rfind(']');
-    if (close == std::string_view::npos) return std::nullopt;
+    std::size_t close = t.rfind(Char{']'});
+    if (close == std::basic_string_view<Char>::npos) return std::nullopt;
     return Trim(t.substr(1, close - 1));
 }
 
 // A "key=value" line: the key, and the value's offsets in the line without its blanks.
+template <typename Char>
 struct KeyLine {
-    std::string_view key;
+    std::basic_string_view<Char> key;
     std::size_t valueBegin;
     std::size_t valueEnd;
 };
 
-std::optional<KeyLine> SplitKeyLine(std::string_view line) {
-    std::string_view t = Trim(line);
+template <typename Char>
+std::optional<KeyLine<Char>> SplitKeyLine(std::basic_string_view<Char> line) {
+    std::basic_string_view<Char> t = Trim(line);
     if (t.empty() || t.front() == ';') return std::nullopt;
-    std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return std::nullopt;
-    KeyLine k{Trim(line.substr(0, eq)), eq + 1, line.size()};
+    std::size_t eq = line.find(Char{'='});
+    if (eq == std::basic_string_view<Char>::npos) return std::nullopt;
+    KeyLine<Char> k{Trim(line.substr(0, eq)), eq + 1, line.size()};
     while (k.valueBegin < k.valueEnd && IsBlank(line[k.valueBegin])) ++k.valueBegin;
     while (k.valueEnd > k.valueBegin && IsBlank(line[k.valueEnd - 1])) --k.valueEnd;
     return k;
@@ -79,13 +97,15 @@ struct Location {
     std::size_t valueEnd = 0;
 };
 
-Location Locate(std::string_view text, std::string_view section, std::string_view key) {
+template <typename Char>
+Location Locate(std::basic_string_view<Char> text, std::basic_string_view<Char> section,
+                std::basic_string_view<Char> key) {
     Location loc;
     bool inSection = section.empty();  // lines before the first header form the section ""
     loc.sectionFound = inSection;
     for (std::size_t pos = 0; pos < text.size();) {
         Line line = LineAt(text, pos);
-        std::string_view content = text.substr(line.begin, line.end - line.begin);
+        std::basic_string_view<Char> content = text.substr(line.begin, line.end - line.begin);
         if (auto name = SectionName(content)) {
             if (inSection) return loc;  // the first matching section wins
             inSection = SameName(*name, section);
@@ -108,10 +128,46 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
 }
 
 // The line break the text already uses, so added lines match it.
-std::string_view LineBreakOf(std::string_view text) {
-    std::size_t at = text.find_first_of("\r\n");
-    if (at == std::string_view::npos || text[at] == '\n') return "\n";
-    return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
+template <typename Char>
+std::basic_string<Char> LineBreakOf(std::basic_string_view<Char> text) {
+    const Line first = LineAt(text, 0);
+    if (first.end == text.size() || text[first.end] == '\n') return {Char{'\n'}};
+    if (first.next == first.end + 2) return {Char{'\r'}, Char{'\n'}};
+    return {Char{'\r'}};
+}
+
+template <typename Char>
+std::basic_string<Char> WithValueIn(std::basic_string_view<Char> text, std::basic_string_view<Char> section,
+                                    std::basic_string_view<Char> key, std::basic_string_view<Char> value) {
+    using Text = std::basic_string<Char>;
+    section = Trim(section);
+    key = Trim(key);
+    Location loc = Locate(text, section, key);
+    Text out;
+    if (loc.keyFound) {
+        out.append(text.substr(0, loc.valueBegin));
+        out.append(value);
+        out.append(text.substr(loc.valueEnd));
+        return out;
+    }
+    const Text br = LineBreakOf(text);
+    Text keyLine = Text(key) + Char{'='} + Text(value) + br;
+    if (loc.sectionFound) {
+        std::size_t at = loc.sectionEnd;
+        out.append(text.substr(0, at));
+        if (at > 0 && !IsLineBreak(text[at - 1])) out.append(br);  // the last line had no break
+        out.append(keyLine);
+        out.append(text.substr(at));
+        return out;
+    }
+    out.append(text);
+    if (!out.empty() && !IsLineBreak(out.back())) out.append(br);
+    out += Char{'['};
+    out.append(section);
+    out += Char{']'};
+    out.append(br);
+    out.append(keyLine);
+    return out;
 }
 
 std::string LowerName(std::string_view name) {
@@ -159,31 +215,12 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
-    section = Trim(section);
-    key = Trim(key);
-    Location loc = Locate(text, section, key);
-    std::string out;
-    if (loc.keyFound) {
-        out.append(text.substr(0, loc.valueBegin));
-        out.append(value);
-        out.append(text.substr(loc.valueEnd));
-        return out;
-    }
-    std::string_view br = LineBreakOf(text);
-    std::string keyLine = std::string(key) + "=" + std::string(value) + std::string(br);
-    if (loc.sectionFound) {
-        std::size_t at = loc.sectionEnd;
-        out.append(text.substr(0, at));
-        if (at > 0 && !IsLineBreak(text[at - 1])) out.append(br);  // the last line had no break
-        out.append(keyLine);
-        out.append(text.substr(at));
-        return out;
-    }
-    out.append(text);
-    if (!out.empty() && !IsLineBreak(out.back())) out.append(br);
-    out.append("[").append(section).append("]").append(br);
-    out.append(keyLine);
-    return out;
+    return WithValueIn(text, section, key, value);
+}
+
+std::u16string WithValue(std::u16string_view text, std::u16string_view section, std::u16string_view key,
+                         std::u16string_view value) {
+    return WithValueIn(text, section, key, value);
 }
 
 }  // namespace keystrip::profile

@@ -42,5 +42,9 @@ private:
 // the line break that the text already uses (LF for a text without any).
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);
+// The same on the code units of a UTF-16 text: every unit outside the edit stays
+// as it was, also one that is no part of a well-formed character.
+std::u16string WithValue(std::u16string_view text, std::u16string_view section, std::u16string_view key,
+                         std::u16string_view value);
 
 }  // namespace keystrip::profile

@@ -172,6 +172,32 @@ TEST_F(PosixFileServiceTest, ReadsAndWritesUtf16FilesInTheirByteOrder) {
     }
 }
 
+// What lies outside the values written stays byte for byte: an unpaired
+// surrogate in a comment or a value, and an odd last byte, which stays last.
+TEST_F(PosixFileServiceTest, AUtf16WriteChangesNoOtherByte) {
+    const std::string oddByte = "A";
+    struct Case {
+        const char* name;
+        std::u16string before;
+        std::u16string after;
+    } cases[] = {
+        {"values replaced", u"; \xd800 unpaired\r\n[TKeystripMainForm]\r\nNormPos=0,0,1,1\r\nVisible=1\r\n",
+         u"; \xd800 unpaired\r\n[TKeystripMainForm]\r\nNormPos=5,6,7,8\r\nVisible=0\r\n"},
+        {"section added", u"[Button1]\r\nCaption=\xdc00 \xd83d\r\n",
+         u"[Button1]\r\nCaption=\xdc00 \xd83d\r\n[TKeystripMainForm]\r\nNormPos=5,6,7,8\r\nVisible=0\r\n"},
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", big-endian" : ", little-endian"));
+            const std::string path = folder / "utf16.ini";
+            WriteFile(path, Utf16File(c.before, bigEndian) + oddByte);
+            EXPECT_TRUE(files.WriteProfileStrings("TKeystripMainForm",
+                                                  {{"NormPos", "5,6,7,8"}, {"Visible", "0"}}, path));
+            EXPECT_EQ(ReadFile(path), Utf16File(c.after, bigEndian) + oddByte);
+        }
+    }
+}
+
 TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
     struct Case {
         const char* name;
