@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -149,19 +151,24 @@ std::optional<std::string> ReadFileContents(const std::string& path, FileIdentit
     if (fd.get() < 0) return std::nullopt;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileContents) return std::nullopt;
     if (identity != nullptr) *identity = IdentityOfStat(st);
-    std::string contents;
-    contents.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return contents;
-        // The file may grow while it is read.
-        if (contents.size() + static_cast<std::size_t>(n) > kMaxFileContents) return std::nullopt;
-        contents.append(buffer, static_cast<std::size_t>(n));
+    try {
+        std::string contents;
+        if (static_cast<std::uint64_t>(st.st_size) < contents.max_size())
+            contents.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;
+            if (n == 0) return contents;
+            contents.append(buffer, static_cast<std::size_t>(n));
+        }
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the process may have (a huge sparse one) reads as unreadable.
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
     }
 }
 

@@ -26,13 +26,9 @@ struct FileIdentity {
 // when there is none.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
-// The largest file read: no configuration comes near it, and a larger file
-// (a mistake, or a huge sparse file) would only fill the memory.
-inline constexpr std::size_t kMaxFileContents = 16 * 1024 * 1024;
-
-// The content of a regular file (through symbolic links); nullopt when it is
-// missing, unreadable, not a regular file or larger than kMaxFileContents.
-// Never blocks on a FIFO or device.
+// The content of a regular file (through symbolic links), whatever its size;
+// nullopt when it is missing, unreadable, not a regular file or larger than the
+// memory the process can have. Never blocks on a FIFO or device.
 // identity, when given, receives the file's identity as it was before the
 // reading began, so a change made during the read never goes unnoticed.
 std::optional<std::string> ReadFileContents(const std::string& path, FileIdentity* identity = nullptr);

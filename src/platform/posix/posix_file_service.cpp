@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -69,10 +70,16 @@ bool PosixFileService::FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// A file is read whole, whatever its size; one too large for the memory the
+// process may have reads as a file that cannot be read, and cannot be written.
 std::string PosixFileService::ReadProfileString(const std::string& section, const std::string& key,
                                                 const std::string& defaultValue, const std::string& path) {
     std::optional<std::string> value;
-    if (ParsedProfile* parsed = profiles_.Get(path)) value = parsed->FindInCodePage(section, key);
+    try {
+        if (ParsedProfile* parsed = profiles_.Get(path)) value = parsed->FindInCodePage(section, key);
+    } catch (const std::bad_alloc&) {
+        profiles_.Forget();
+    }
     return value.value_or(defaultValue);
 }
 
@@ -80,10 +87,15 @@ EncodedText PosixFileService::ReadProfileStringAsWritten(const std::string& sect
                                                          const std::string& defaultValue,
                                                          const std::string& path) {
     EncodedText value{defaultValue, TextEncoding::CodePage};
-    if (ParsedProfile* parsed = profiles_.Get(path)) {
-        value.encoding = parsed->Encoding();
-        if (std::optional<std::string> found = parsed->FindAsWritten(section, key))
-            value.text = std::move(*found);
+    try {
+        if (ParsedProfile* parsed = profiles_.Get(path)) {
+            value.encoding = parsed->Encoding();
+            if (std::optional<std::string> found = parsed->FindAsWritten(section, key))
+                value.text = std::move(*found);
+        }
+    } catch (const std::bad_alloc&) {
+        profiles_.Forget();
+        value = {defaultValue, TextEncoding::CodePage};
     }
     return value;
 }
@@ -110,7 +122,7 @@ bool PosixFileService::WriteProfileStrings(const std::string& section,
         return std::string(current.substr(0, 2)) + utf16::BytesOf(units, order) +
                std::string(current.substr(current.size() - oddByte));
     };
-    return RewriteFile(path, [&](std::string_view current) {
+    auto edit = [&](std::string_view current) {
         if (std::optional<utf16::ByteOrder> order = utf16::ByteOrderOf(current))
             return applyUtf16(current, *order);
         std::string text(current);
@@ -120,7 +132,12 @@ bool PosixFileService::WriteProfileStrings(const std::string& section,
         }
         const std::size_t bom = ByteOrderMarkLength(current);
         return std::string(current.substr(0, bom)) + applyUtf8(text.substr(bom));
-    });
+    };
+    try {
+        return RewriteFile(path, edit);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }  // namespace keystrip::posix

@@ -219,15 +219,17 @@ TEST_F(PosixFileServiceTest, WritesKeepTheFilesEncoding) {
     }
 }
 
-TEST_F(PosixFileServiceTest, AFileTooLargeForAConfigurationIsNotRead) {
+// A file is read whole whatever its size, as the private-profile functions of
+// Windows read it: here a comment of 17 MiB lies before the first button.
+TEST_F(PosixFileServiceTest, AFileOfAnySizeIsReadAndWritten) {
     const std::string path = folder / "huge.ini";
-    WriteFile(path, "[Keystrip]\nTitle=Huge\n");
-    // Sparse: it takes no room on the disk, and would take 17 MiB of memory.
-    ASSERT_EQ(::truncate(path.c_str(), 17 * 1024 * 1024), 0);
-    EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", path), "def");
-    EXPECT_FALSE(files.WriteProfileStrings("Keystrip", {{"Title", "x"}}, path));
-    ASSERT_EQ(::truncate(path.c_str(), 16 * 1024 * 1024), 0);
+    WriteFile(path, "[Keystrip]\nTitle=Huge\n;" + std::string(17 * 1024 * 1024, 'x') +
+                        "\n[Button1]\nInsertText=typed\n");
     EXPECT_EQ(files.ReadProfileString("Keystrip", "Title", "def", path), "Huge");
+    EXPECT_EQ(files.ReadProfileString("Button1", "InsertText", "def", path), "typed");
+    EXPECT_TRUE(files.WriteProfileStrings("TKeystripMainForm", {{"NormPos", "1,2,3,4"}}, path));
+    EXPECT_EQ(files.ReadProfileString("TKeystripMainForm", "NormPos", "def", path), "1,2,3,4");
+    EXPECT_EQ(files.ReadProfileString("Button1", "InsertText", "def", path), "typed");
 }
 
 TEST_F(PosixFileServiceTest, ReadsWholeValuesAndGiveTheDefaultForWhatCannotBeRead) {
