@@ -82,6 +82,8 @@ public:
     // A place for the keysym in the run: a free one, else one of a keycode the
     // run does not use, the least recently used.
     Reservation Reserve(KeySym keysym, Fit fit, Place& place);
+    // True while the run has reservations to make.
+    bool Pending() const { return !planned_.empty(); }
     // Makes the run's reservations, in one change, before its events are sent.
     // False when the server refused the change.
     [[nodiscard]] bool Commit();

@@ -70,6 +70,7 @@ void X11Keyboard::ForgetMap() {
     mapLoaded_ = false;
     characterMapLoaded_ = false;
     answersPing_.clear();
+    readsNoMap_.clear();
     receiver_ = None;
 }
 
@@ -113,6 +114,8 @@ bool X11Keyboard::LoadMap() {
         ReleaseKeysOfEndedBars();
         ofOtherBars_ = KeycodesOfOtherBars(display_);
     }
+    // Which clients fetch the map is watched from before the bar first changes it.
+    mapReads_.Start(display_);
     // XTest's events come from a keyboard whose map must read them as the core one does.
     AlignTypingKeyboard(display_);
     XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
@@ -329,10 +332,12 @@ void X11Keyboard::SendHeld() {
             return;
         }
     }
+    const bool changesMap = spare_.Pending();
     if (!spare_.Commit()) {
         FailClick("the keyboard map could not be changed for the characters it lacks");
         return;
     }
+    if (changesMap) RestateGroup();
     bool spareUsed = false;
     for (const HeldEvent& event : held_) {
         spareUsed = spareUsed || spare_.Holds(event.keycode);
@@ -346,6 +351,13 @@ void X11Keyboard::SendHeld() {
         receivers_.insert(receiver_);
     }
     spare_.RunSent();
+}
+
+void X11Keyboard::RestateGroup() {
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success || state.locked_group == 0) return;
+    XkbLockGroup(display_, XkbUseCoreKbd, 0);
+    XkbLockGroup(display_, XkbUseCoreKbd, state.locked_group);
 }
 
 void X11Keyboard::FailClick(const char* what) {

@@ -13,7 +13,8 @@
 // agree. When a click needs more of them than there are free places, its events
 // go out in runs, and a keycode that an earlier run used gets another keysym
 // only once the clients that received that run confirm that they have read it:
-// those that answer _NET_WM_PING are asked, the others given a fixed time.
+// those that answer _NET_WM_PING are asked; the others are watched until they
+// fetch the map anew (MapReadWatch), bounded in time, and given a moment more.
 //
 // Typing as written looks characters up on the XKB map instead: the keys of the
 // active group, each level with the modifiers that select it (Shift, the level-3
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/map_read_watch.h"
 #include "platform/x11/spare_keys.h"
 
 namespace keystrip::x11 {
@@ -106,6 +108,10 @@ private:
     // Gives the keyboard the map the compositor replaced during the click, once the
     // clients have read the click's events when afterDelivery.
     void PutBackNewMap(bool afterDelivery);
+    // Clients that build their keyboard state afresh on a change of the map start
+    // it in the first group and take the locked one only from the next change of
+    // the state: one is made, the locked group left as it was.
+    void RestateGroup();
     // The server refused what the click needs: it types nothing more (one line on
     // standard error says what failed) and leaves no key down.
     void FailClick(const char* what);
@@ -141,6 +147,8 @@ private:
     std::set<Window> receivers_;
     Window receiver_ = None;
     std::map<Window, bool> answersPing_;
+    MapReadWatch mapReads_;
+    std::set<Window> readsNoMap_;  // receivers that did not fetch the map in time, in this click
     // Alt+Tab in progress (a Tab press with Alt held that the window manager
     // took): the focus before that Tab press.
     bool altDown_ = false;

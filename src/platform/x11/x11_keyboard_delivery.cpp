@@ -12,8 +12,9 @@
 namespace keystrip::x11 {
 namespace {
 
-// A client that does not answer pings is given this long to read the events
-// sent to it before a keycode they used changes its meaning.
+// A client that does not answer pings, once it shows that it reads the events
+// sent to it (or after the wait for that), is given this long to read the rest
+// before a keycode they used changes its meaning.
 constexpr std::chrono::milliseconds kUnconfirmedWait{50};
 
 }  // namespace
@@ -35,8 +36,12 @@ void X11Keyboard::ConfirmDelivery() {
         auto answers = answersPing_.try_emplace(client, false);
         if (answers.second) answers.first->second = AnswersPing(client);
         if (answers.first->second && PingClient(client, kWindowManagerWait)) continue;
-        // One that did not answer in time is not asked again in this click.
+        // One that did not answer in time is not asked again in this click; it
+        // shows that it reads by fetching the map anew, if it does so in time.
         answers.first->second = false;
+        if (!readsNoMap_.count(client) &&
+            !mapReads_.AwaitRead(display_, client, std::chrono::steady_clock::now() + kWindowManagerWait))
+            readsNoMap_.insert(client);
         if (!waited) {
             XSync(display_, False);
             Nap(kUnconfirmedWait);
