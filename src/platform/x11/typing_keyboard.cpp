@@ -136,6 +136,23 @@ void PutMapBack(Display* display, XkbDescPtr map) {
     XkbFreeKeyboard(map, 0, True);
 }
 
+int GroupOfKey(XkbDescPtr xkb, KeyCode keycode, int group) {
+    const int groups = XkbKeyNumGroups(xkb, keycode);
+    if (groups == 0) return -1;
+    if (group < groups) return group;
+    const unsigned char info = XkbKeyGroupInfo(xkb, keycode);
+    switch (XkbOutOfRangeGroupAction(info)) {
+        case XkbRedirectIntoRange: {
+            const int redirected = XkbOutOfRangeGroupNumber(info);
+            return redirected < groups ? redirected : 0;
+        }
+        case XkbClampIntoRange:
+            return groups - 1;
+        default:
+            return group % groups;
+    }
+}
+
 XkbDescPtr ReadKeyRows(Display* display, unsigned mask) {
     return XkbGetMap(display, mask | XkbKeyTypesMask, XkbUseCoreKbd);
 }

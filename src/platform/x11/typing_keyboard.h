@@ -40,6 +40,8 @@ void PutMapBack(Display* display, XkbDescPtr map);
 // The core keyboard's XKB map with the parts of mask and its key types; null when
 // the server has no XKB.
 XkbDescPtr ReadKeyRows(Display* display, unsigned mask);
+// The group of a key that the keyboard's group selects; -1 for a key without groups.
+int GroupOfKey(XkbDescPtr xkb, KeyCode keycode, int group);
 
 // Sends the key rows from first to last of a map that ReadKeyRows read as one
 // change of the keyboards' maps. False when the server refused it.

@@ -24,9 +24,11 @@ namespace {
 // when it finds none free: they do so a second after their clicks.
 constexpr auto kOtherBarsWait = std::chrono::seconds(3);
 
-// Columns of a keysym row searched for a character: plain, Shift, AltGr, AltGr+Shift
-// (2 and 3 belong to a second layout group, which is not active).
+// Columns of a core keysym row searched for a character: plain, Shift, AltGr,
+// AltGr+Shift (2 and 3 belong to a second layout group); the levels of the
+// active group's row in that order.
 constexpr int kSearchColumns[] = {0, 1, 4, 5};
+constexpr int kSearchLevels = 4;
 
 std::uint8_t ShiftStateOfColumn(int column) {
     switch (column) {
@@ -144,25 +146,58 @@ bool X11Keyboard::LoadMap() {
 
     // The spare keycodes held are looked up apart from the map; those of other
     // bars not at all.
+    LoadActiveLevels();
     positions_.clear();
-    for (int column : kSearchColumns) {
-        if (column >= perKeycode_) break;
+    for (int level = 0; level < kSearchLevels; ++level) {
         for (int keycode = minKeycode_; keycode <= maxKeycode_; ++keycode) {
             const auto code = static_cast<KeyCode>(keycode);
             if (spare_.Holds(code) || ofOtherBars_.count(code)) continue;
-            KeySym keysym = KeysymAt(code, column);
-            if (keysym == NoSymbol && column == 1) {
-                // A letter with an empty Shift column types its capital with Shift.
+            KeySym keysym = ActiveKeysym(code, level);
+            if (keysym == NoSymbol && level == 1) {
+                // A letter with an empty Shift level types its capital with Shift.
                 KeySym lower = NoSymbol, upper = NoSymbol;
-                XConvertCase(KeysymAt(code, 0), &lower, &upper);
+                XConvertCase(ActiveKeysym(code, 0), &lower, &upper);
                 if (upper != lower) keysym = upper;
             }
             if (keysym != NoSymbol && UnderstoodEverywhere(keysym))
-                positions_.emplace(keysym, KeyPosition{code, column});
+                positions_.emplace(keysym, KeyPosition{code, kSearchColumns[level]});
         }
     }
     mapLoaded_ = true;
     return true;
+}
+
+void X11Keyboard::LoadActiveLevels() {
+    const std::size_t keys = static_cast<std::size_t>(maxKeycode_ - minKeycode_ + 1);
+    activeLevels_.assign(keys * kSearchLevels, NoSymbol);
+    XkbDescPtr xkb = ReadKeyRows(display_, XkbKeySymsMask);
+    if (!xkb) {
+        // Without XKB the core map's columns of the first group serve.
+        for (std::size_t key = 0; key < keys; ++key) {
+            for (int level = 0; level < kSearchLevels; ++level)
+                activeLevels_[key * kSearchLevels + level] =
+                    KeysymAt(static_cast<KeyCode>(minKeycode_ + key), kSearchColumns[level]);
+        }
+        return;
+    }
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    for (int keycode = std::max<int>(minKeycode_, xkb->min_key_code);
+         keycode <= std::min<int>(maxKeycode_, xkb->max_key_code); ++keycode) {
+        const auto code = static_cast<KeyCode>(keycode);
+        const int group = GroupOfKey(xkb, code, state.group);
+        if (group < 0) continue;
+        const int width = std::min<int>(XkbKeyGroupWidth(xkb, code, group), kSearchLevels);
+        for (int level = 0; level < width; ++level)
+            activeLevels_[static_cast<std::size_t>(keycode - minKeycode_) * kSearchLevels + level] =
+                XkbKeySymEntry(xkb, code, level, group);
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+}
+
+KeySym X11Keyboard::ActiveKeysym(KeyCode keycode, int level) const {
+    if (keycode < minKeycode_ || keycode > maxKeycode_) return NoSymbol;
+    return activeLevels_[static_cast<std::size_t>(keycode - minKeycode_) * kSearchLevels + level];
 }
 
 KeySym X11Keyboard::KeysymAt(KeyCode keycode, int column) const {
@@ -244,7 +279,7 @@ bool X11Keyboard::FindChar(unsigned char ch, KeyPosition& position, std::uint8_t
 
 std::uint8_t X11Keyboard::VirtualKeyOfKeycode(KeyCode keycode) const {
     if (spare_.Holds(keycode)) return kVirtualKeyPacket;
-    return VirtualKeyOfKeysym(KeysymAt(keycode, 0));
+    return VirtualKeyOfKeysym(ActiveKeysym(keycode, 0));
 }
 
 void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) {

@@ -85,6 +85,11 @@ private:
 
     bool LoadMap();
     KeySym KeysymAt(KeyCode keycode, int column) const;
+    // Reads the first levels of each key in the active layout group: the keys that
+    // named keys, key combinations and the default mode's characters go to.
+    void LoadActiveLevels();
+    // A keysym of the active group's row: level 0 plain, 1 Shift, 2 level 3, 3 level 3 with Shift.
+    KeySym ActiveKeysym(KeyCode keycode, int level) const;
     bool IsEmptyRow(KeyCode keycode) const;
 
     // Where a keysym is on the map or a spare keycode; given one (whole) on demand when bindMissing.
@@ -131,6 +136,7 @@ private:
     int maxKeycode_ = 255;
     int perKeycode_ = 0;
     std::vector<KeySym> map_;
+    std::vector<KeySym> activeLevels_;  // kSearchLevels to a keycode, from minKeycode_
     std::map<KeySym, KeyPosition> positions_;
     std::set<KeyCode> ofOtherBars_;  // spare keycodes other bars have bound
     SpareKeys spare_;

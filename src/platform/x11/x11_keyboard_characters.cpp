@@ -26,24 +26,6 @@ int LevelOf(const XkbKeyTypeRec& type, unsigned state) {
     return 0;
 }
 
-// The group of a key that the keyboard's group selects; -1 for a key without groups.
-int GroupOfKey(XkbDescPtr xkb, KeyCode keycode, int group) {
-    const int groups = XkbKeyNumGroups(xkb, keycode);
-    if (groups == 0) return -1;
-    if (group < groups) return group;
-    const unsigned char info = XkbKeyGroupInfo(xkb, keycode);
-    switch (XkbOutOfRangeGroupAction(info)) {
-        case XkbRedirectIntoRange: {
-            const int redirected = XkbOutOfRangeGroupNumber(info);
-            return redirected < groups ? redirected : 0;
-        }
-        case XkbClampIntoRange:
-            return groups - 1;
-        default:
-            return group % groups;
-    }
-}
-
 // The modifiers a key sets while it is held, the same on each of its levels; 0
 // when it sets none or they differ.
 unsigned ModifiersHeldBy(XkbDescPtr xkb, KeyCode keycode, int group) {
