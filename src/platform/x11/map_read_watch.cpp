@@ -54,7 +54,8 @@ bool MapReadWatch::Start(Display* display) {
     }
     XSync(control_, False);
     data_ = XOpenDisplay(DisplayString(display));
-    if (!data_ || !XRecordEnableContextAsync(data_, context_, Intercepted, reinterpret_cast<XPointer>(this))) {
+    if (!data_ ||
+        !XRecordEnableContextAsync(data_, context_, Intercepted, reinterpret_cast<XPointer>(this))) {
         Stop();
         return false;
     }
@@ -109,7 +110,8 @@ void MapReadWatch::Note(XID clientBase, const unsigned char* request, unsigned l
     if (change) lastOwnChange_ = position_;
 }
 
-bool MapReadWatch::AwaitRead(Display* display, Window client, std::chrono::steady_clock::time_point deadline) {
+bool MapReadWatch::AwaitRead(Display* display, Window client,
+                             std::chrono::steady_clock::time_point deadline) {
     if (!Start(display)) return false;
     // The stream holds every change the bar made once it holds the marker sent
     // after them. The server passes on what it recorded as it next writes to its
@@ -124,8 +126,8 @@ bool MapReadWatch::AwaitRead(Display* display, Window client, std::chrono::stead
             auto read = lastRead_.find(base);
             if (read != lastRead_.end() && read->second > lastOwnChange_) return true;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd connection{ConnectionNumber(data_), POLLIN, 0};
         poll(&connection, 1, static_cast<int>(std::min<long long>(left.count(), 100)) + 1);
     }
