@@ -87,7 +87,9 @@ void SendHeldKeyEvents() {
 void SetHeldKeyEventSender(std::function<void()> sender) { heldKeyEventSender = std::move(sender); }
 
 Atom AtomOf(const char* name) {
-    static std::map<std::string, Atom> atoms;
+    // Never destroyed: the bar gives its keys back from destructors that run at
+    // exit, in any order with function statics.
+    static auto& atoms = *new std::map<std::string, Atom>;
     auto found = atoms.find(name);
     if (found != atoms.end()) return found->second;
     Atom atom = XInternAtom(TheDisplay(), name, False);
