@@ -75,9 +75,14 @@ void FlatButton::draw() {
     fl_pop_clip();
 }
 
+void FlatButton::Retire() {
+    retired_ = true;
+    clear_visible();
+}
+
 void FlatButton::Clicked(Fl_Widget*, void* data) {
     auto* button = static_cast<FlatButton*>(data);
-    button->bar_.ButtonClicked(button->tag_);
+    if (!button->retired_) button->bar_.ButtonClicked(button->tag_);
 }
 
 }  // namespace keystrip::x11

@@ -33,12 +33,16 @@ public:
                const std::string& hint);
     int handle(int event) override;
     void draw() override;
+    // Hidden, and deaf to clicks, until it is deleted. Unlike hide(), this sends
+    // no events, which would make FLTK look through every other button.
+    void Retire();
 
 private:
     static void Clicked(Fl_Widget*, void* data);
 
     FltkBar& bar_;
     int tag_;
+    bool retired_ = false;
     std::string caption_;
     std::string hint_;
     FltkFont font_;

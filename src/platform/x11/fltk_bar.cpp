@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "platform/x11/bar_fonts.h"
 #include "platform/x11/bar_widgets.h"
@@ -90,11 +91,9 @@ void FltkBar::DestroyForm() {
     Fl::remove_timeout(PostedClose, this);
     spareKeys_.ReleaseNow();
     sink_ = nullptr;
-    for (auto& [tag, button] : buttons_) {
-        form_->remove(button);
-        delete button;
-    }
+    for (auto& [tag, button] : buttons_) removed_.push_back(button);
     buttons_.clear();
+    SweepRemovedButtons();
     form_->hide();
     delete form_;
     form_ = nullptr;
@@ -177,12 +176,41 @@ void FltkBar::SetButtonBounds(int tag, int left, int top, int width, int height)
     form_->redraw();
 }
 
+// A removed button is hidden at once and leaves the form at the next turn of
+// the event loop, together with every other removed one. Removing the buttons
+// one by one took time that grew with the square of their number: FLTK takes a
+// child out of its group in time proportional to the group's size, and each
+// widget hidden or deleted makes FLTK look for the pointer's and the focus's
+// widget among all the form's children. The deletion waits too, since the
+// button may be the one whose click is under way.
 void FltkBar::RemoveButton(int tag) {
     auto found = buttons_.find(tag);
     if (found == buttons_.end()) return;
-    form_->remove(found->second);
-    Fl::delete_widget(found->second);
+    FlatButton* button = found->second;
     buttons_.erase(found);
+    button->Retire();
+    form_->redraw();
+    if (removed_.empty()) Fl::add_timeout(0.0, SweepRemovedButtons, this);
+    removed_.push_back(button);
+}
+
+void FltkBar::SweepRemovedButtons(void* bar) { static_cast<FltkBar*>(bar)->SweepRemovedButtons(); }
+
+void FltkBar::SweepRemovedButtons() {
+    Fl::remove_timeout(SweepRemovedButtons, this);
+    if (removed_.empty()) return;
+    const std::unordered_set<Fl_Widget*> removed(removed_.begin(), removed_.end());
+    std::vector<Fl_Widget*> kept;
+    kept.reserve(static_cast<std::size_t>(form_->children()));
+    for (int i = 0; i < form_->children(); ++i)
+        if (!removed.contains(form_->child(i))) kept.push_back(form_->child(i));
+    // Taking the last child out moves no other. The removed buttons are deleted
+    // while the form holds no child, so that FLTK's search after each deletion
+    // finds nothing to look through; the kept ones then go back in their order.
+    for (int i = form_->children() - 1; i >= 0; --i) form_->remove(i);
+    for (FlatButton* button : removed_) delete button;
+    removed_.clear();
+    for (Fl_Widget* child : kept) form_->add(child);
     form_->redraw();
 }
 

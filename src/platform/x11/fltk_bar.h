@@ -79,11 +79,16 @@ private:
     void RequestState(const char* state, bool on);
     // A button's caption or hint as FLTK takes it: UTF-8.
     std::string ButtonText(const std::string& text) const;
+    // Takes the removed buttons out of the form and deletes them, all in one pass.
+    void SweepRemovedButtons();
+    static void SweepRemovedButtons(void* bar);
 
     SpareKeyTimer spareKeys_;
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
+    // Removed, hidden buttons that are still the form's children until the next sweep.
+    std::vector<FlatButton*> removed_;
     EncodedText caption_{"Keystrip"};
     EncodedText applicationTitle_{"Keystrip"};
     // The window keeps a pointer to its icon label, not a copy.
