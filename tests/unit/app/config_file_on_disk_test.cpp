@@ -88,7 +88,9 @@ TEST_F(ConfigFileOnDiskTest, AFileItsUserMayNotWriteIsLeftAloneThoughTheFolderAl
     EXPECT_EQ(FolderEntries(folder_.Path()), (std::vector<std::string>{"bar.ini", "own.ini", "shared.ini"}));
 }
 
-TEST_F(ConfigFileOnDiskTest, AReadOnlyFolderLeavesTheFileAlone) {
+// The file may be written though its folder may not: it is written in place,
+// as on Windows, and nothing is added to the folder.
+TEST_F(ConfigFileOnDiskTest, AFileInAReadOnlyFolderIsWrittenInPlace) {
     const std::string sub = folder_ / "sub", path = sub + "/bar.ini";
     test_support::ChildResult child = RunInChild([&] {
         if (::mkdir(sub.c_str(), 0755) != 0) return std::string("no folder");
@@ -97,8 +99,9 @@ TEST_F(ConfigFileOnDiskTest, AReadOnlyFolderLeavesTheFileAlone) {
         return WriteError(path);
     });
     EXPECT_EQ(child.exitCode, 0);
-    EXPECT_EQ(child.output, "Unable to write to " + path);
-    EXPECT_EQ(ReadFile(path), kOriginal);
+    EXPECT_EQ(child.output, "");
+    EXPECT_EQ(ReadFile(path),
+              "; placement\r\n[TKeystripMainForm]\r\nFlags=1\r\n\r\n[Keystrip]\r\nTitle=Bar\r\n");
     EXPECT_EQ(FolderEntries(sub), std::vector<std::string>{"bar.ini"});
 }
 
