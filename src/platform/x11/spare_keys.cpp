@@ -115,8 +115,8 @@ SpareKeys::Reservation SpareKeys::Reserve(KeySym keysym, Fit fit, Place& place) 
     return plan(victim, cleared, 0);
 }
 
-bool SpareKeys::Commit() {
-    if (planned_.empty()) return true;
+SpareKeys::Commitment SpareKeys::Commit(std::map<KeyCode, KeyCode>& moved) {
+    if (planned_.empty()) return Commitment::Made;
     // A keysym replaced on a keycode that a run not yet confirmed used may still
     // be waiting to be read.
     const bool replacesUnread = std::any_of(planned_.begin(), planned_.end(), [this](const auto& entry) {
@@ -131,9 +131,9 @@ bool SpareKeys::Commit() {
         confirm_();
         NoteConfirmed();
     }
-    const std::map<KeyCode, Held> changes = std::move(planned_);
+    std::map<KeyCode, Held> changes = std::move(planned_);
     planned_.clear();
-    return Apply(changes);
+    return Apply(std::move(changes), moved);
 }
 
 void SpareKeys::RunSent() {
@@ -146,7 +146,7 @@ void SpareKeys::RunSent() {
 
 bool SpareKeys::ReadRows() {
     if (rows_) XkbFreeKeyboard(rows_, 0, True);
-    rows_ = ReadKeyRows(display_, XkbKeySymsMask);
+    rows_ = ReadKeyRows(display_, XkbKeySymsMask | XkbModifierMapMask);
     return rows_ != nullptr;
 }
 
@@ -170,7 +170,41 @@ void SpareKeys::WriteRow(KeyCode keycode, const Row& row) {
     map.width = row.width;
 }
 
-bool SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
+bool SpareKeys::MoveTakenKeycodes(std::map<KeyCode, Held>& changes, std::map<KeyCode, KeyCode>& moved) {
+    const std::set<KeyCode> ofOthers = KeycodesOfOtherBars(display_);
+    const auto emptyRow = [this](int keycode) {
+        return keycode >= rows_->min_key_code && keycode <= rows_->max_key_code &&
+               XkbKeyNumSyms(rows_, static_cast<KeyCode>(keycode)) == 0 && rows_->map->modmap[keycode] == 0;
+    };
+    std::vector<KeyCode> taken;
+    for (const auto& [keycode, held] : changes) {
+        const bool binds = !IsEmpty(held.levels[0], held.levels[1]) && !held_.count(keycode);
+        if (binds && (ofOthers.count(keycode) || !emptyRow(keycode))) taken.push_back(keycode);
+    }
+    for (KeyCode keycode : taken) {
+        // Keycode 8 stays out: scan code 0 means "no key".
+        int free = std::max(9, static_cast<int>(rows_->min_key_code));
+        while (free <= rows_->max_key_code &&
+               (!emptyRow(free) || ofOthers.count(static_cast<KeyCode>(free)) ||
+                held_.count(static_cast<KeyCode>(free)) || changes.count(static_cast<KeyCode>(free))))
+            ++free;
+        if (free > rows_->max_key_code) return false;
+        const auto replacement = static_cast<KeyCode>(free);
+        changes[replacement] = changes[keycode];
+        changes.erase(keycode);
+        // Events of a keycode moved on an earlier try follow it here too.
+        for (auto& [from, to] : moved) {
+            if (to == keycode) to = replacement;
+        }
+        moved[keycode] = replacement;
+        if (used_.erase(keycode)) used_.insert(replacement);
+        std::erase(free_, keycode);
+        free_.insert(std::upper_bound(free_.begin(), free_.end(), replacement), replacement);
+    }
+    return true;
+}
+
+SpareKeys::Commitment SpareKeys::Apply(std::map<KeyCode, Held> changes, std::map<KeyCode, KeyCode>& moved) {
     const auto keep = [this](KeyCode keycode, const Held& held) {
         const auto [plain, shifted] = Visible(held);
         NoteBinding(display_, keycode, plain, shifted);
@@ -184,8 +218,22 @@ bool SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
         held_[keycode].lastRun = lastRun;
     };
     // The range in one request, the keys in between written back as they are
-    // now, read just before.
-    if (!ReadRows()) return ApplyByCore(changes);
+    // now, read just before. The server is held meanwhile, so that no other bar's
+    // change made in between is written over with what was read before it.
+    XGrabServer(display_);
+    struct Ungrab {
+        Display* display;
+        ~Ungrab() {
+            XUngrabServer(display);
+            XFlush(display);
+        }
+    } ungrab{display_};
+    const auto made = [](bool done) { return done ? Commitment::Made : Commitment::Refused; };
+    if (!ReadRows()) return made(ApplyByCore(changes));
+    if (!MoveTakenKeycodes(changes, moved)) {
+        planned_ = std::move(changes);
+        return Commitment::NoRoom;
+    }
     for (const auto& [keycode, held] : changes) {
         if (!held_.count(keycode)) originals_[keycode] = RowOf(keycode);
         if (IsEmpty(held.levels[0], held.levels[1])) {
@@ -204,7 +252,8 @@ bool SpareKeys::Apply(const std::map<KeyCode, Held>& changes) {
         }
         keep(keycode, held);
     }
-    return SendRows(display_, rows_, changes.begin()->first, changes.rbegin()->first) || ApplyByCore(changes);
+    return made(SendRows(display_, rows_, changes.begin()->first, changes.rbegin()->first) ||
+                ApplyByCore(changes));
 }
 
 bool SpareKeys::ApplyByCore(const std::map<KeyCode, Held>& changes) {
@@ -233,7 +282,8 @@ void SpareKeys::Release() {
         if (BoundLevels(rows_, keycode) == Visible(held)) changes[keycode] = Held{};
     }
     // Refused, the keycodes keep their keysyms; the next bar to type gives them back.
-    if (!changes.empty() && !Apply(changes)) return;
+    std::map<KeyCode, KeyCode> moved;
+    if (!changes.empty() && Apply(std::move(changes), moved) != Commitment::Made) return;
     held_.clear();
     originals_.clear();
     NoteAllUnbound(display_);

@@ -84,11 +84,22 @@ public:
     Reservation Reserve(KeySym keysym, Fit fit, Place& place);
     // True while the run has reservations to make.
     bool Pending() const { return !planned_.empty(); }
-    // Makes the run's reservations, in one change, before its events are sent.
-    // False when the server refused the change.
-    [[nodiscard]] bool Commit();
+    enum class Commitment {
+        Made,
+        Refused,  // the server refused the change
+        NoRoom,   // other bars took the free keycodes: the run stays planned, for another try
+    };
+    // Makes the run's reservations, in one change, before its events are sent. A
+    // keycode that another bar bound since the run reserved it is replaced by a
+    // free one: moved gathers which, over the tries, for the run's events.
+    [[nodiscard]] Commitment Commit(std::map<KeyCode, KeyCode>& moved);
     // The run's events are sent: the next run starts.
     void RunSent();
+    // The run is given up: its reservations go, nothing is bound for it.
+    void DropRun() {
+        planned_.clear();
+        used_.clear();
+    }
     // The clients have read every run sent so far.
     void NoteConfirmed() { confirmed_ = runs_; }
     // Gives every held keycode its row back, in one change, once the clients have
@@ -114,7 +125,11 @@ private:
 
     // The contents of a keycode once the run's reservations are made.
     Held After(KeyCode keycode) const;
-    bool Apply(const std::map<KeyCode, Held>& changes);
+    Commitment Apply(std::map<KeyCode, Held> changes, std::map<KeyCode, KeyCode>& moved);
+    // Moves the bindings of changes that another bar has taken meanwhile (its
+    // ledger entry, or a row that is no longer empty) to keycodes free in the rows
+    // just read. False when no keycode is free.
+    bool MoveTakenKeycodes(std::map<KeyCode, Held>& changes, std::map<KeyCode, KeyCode>& moved);
     // The keycodes one by one through the core protocol, for a server that refuses the XKB change.
     bool ApplyByCore(const std::map<KeyCode, Held>& changes);
     bool ReadRows();

@@ -368,13 +368,22 @@ void X11Keyboard::SendHeld() {
         }
     }
     const bool changesMap = spare_.Pending();
-    if (!spare_.Commit()) {
+    std::map<KeyCode, KeyCode> moved;
+    auto commitment = spare_.Commit(moved);
+    // Other bars give their keycodes back a second after their clicks.
+    const auto deadline = std::chrono::steady_clock::now() + kOtherBarsWait;
+    while (commitment == SpareKeys::Commitment::NoRoom && std::chrono::steady_clock::now() < deadline) {
+        Nap(std::chrono::milliseconds(20));
+        commitment = spare_.Commit(moved);
+    }
+    if (commitment != SpareKeys::Commitment::Made) {
         FailClick("the keyboard map could not be changed for the characters it lacks");
         return;
     }
     if (changesMap) RestateGroup();
     bool spareUsed = false;
-    for (const HeldEvent& event : held_) {
+    for (HeldEvent& event : held_) {
+        if (auto move = moved.find(event.keycode); move != moved.end()) event.keycode = move->second;
         spareUsed = spareUsed || spare_.Holds(event.keycode);
         XTestFakeKeyEvent(display_, event.keycode, event.pressed ? True : False, CurrentTime);
         NoteKeyEvent(event.keycode, event.pressed);
@@ -399,6 +408,7 @@ void X11Keyboard::FailClick(const char* what) {
     // Keys typed without their bindings would come out as other characters: the
     // click's keys so far stay as they are, nothing more is typed, no key stays down.
     held_.clear();
+    spare_.DropRun();
     ReleaseKeysDown(display_);
     XFlush(display_);
     clickFailed_ = true;
