@@ -220,14 +220,7 @@ SpareKeys::Commitment SpareKeys::Apply(std::map<KeyCode, Held> changes, std::map
     // The range in one request, the keys in between written back as they are
     // now, read just before. The server is held meanwhile, so that no other bar's
     // change made in between is written over with what was read before it.
-    XGrabServer(display_);
-    struct Ungrab {
-        Display* display;
-        ~Ungrab() {
-            XUngrabServer(display);
-            XFlush(display);
-        }
-    } ungrab{display_};
+    const ServerGrab grab(display_);
     const auto made = [](bool done) { return done ? Commitment::Made : Commitment::Refused; };
     if (!ReadRows()) return made(ApplyByCore(changes));
     if (!MoveTakenKeycodes(changes, moved)) {

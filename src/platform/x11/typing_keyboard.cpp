@@ -117,6 +117,9 @@ struct BothMaps {
 void AlignTypingKeyboard(Display* display) {
     const int xtest = XTestKeyboardOf(display);
     if (xtest == 0) return;
+    // Both maps read at one moment: another bar changing the map in between
+    // would make them look different.
+    const ServerGrab grab(display);
     if (BothMaps(display, xtest).Differ() && !CopyMap(display, XkbUseCoreKbd, static_cast<unsigned>(xtest)))
         std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
 }
@@ -124,7 +127,9 @@ void AlignTypingKeyboard(Display* display) {
 bool KeepClickMap(Display* display, XkbDescPtr& replaced) {
     replaced = nullptr;
     const int xtest = XTestKeyboardOf(display);
-    if (xtest == 0 || !BothMaps(display, xtest).Differ()) return true;
+    if (xtest == 0) return true;
+    const ServerGrab grab(display);
+    if (!BothMaps(display, xtest).Differ()) return true;
     replaced = XkbGetMap(display, kMapParts, XkbUseCoreKbd);
     // The core keyboard's own id: the core keyboard alone takes the map back, not the seat's keyboard.
     return replaced && CopyMap(display, static_cast<unsigned>(xtest), replaced->device_spec);

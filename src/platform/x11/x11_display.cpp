@@ -97,6 +97,20 @@ Atom AtomOf(const char* name) {
     return atom;
 }
 
+namespace {
+int serverGrabs = 0;
+}  // namespace
+
+ServerGrab::ServerGrab(Display* display) : display_(display) {
+    if (serverGrabs++ == 0) XGrabServer(display_);
+}
+
+ServerGrab::~ServerGrab() {
+    if (--serverGrabs > 0) return;
+    XUngrabServer(display_);
+    XFlush(display_);
+}
+
 Window RootOfScreen() { return DefaultRootWindow(TheDisplay()); }
 
 // Errors come with the serial of their request, so a trap tells its own from
@@ -352,8 +366,10 @@ bool PingClient(Window client, std::chrono::milliseconds timeout) {
     Display* display = TheDisplay();
     Display* listener = PingListener();
     if (!display || !listener || client == None) return false;
-    static long nextId = 0x4b530000;  // timestamps of our own, which no window manager's ping uses
-    const long id = nextId++;
+    // The ping's timestamp tells its answer from the answers to other bars' pings
+    // of the same client: an id no other client allocates (the server hands out
+    // distinct ranges), above the times a window manager's pings carry.
+    const long id = static_cast<long>(0x40000000 | XAllocID(display));
     const Window root = DefaultRootWindow(listener);
     XSelectInput(listener, root, SubstructureNotifyMask | StructureNotifyMask);
     XSync(listener, True);  // listening from now on; what came before is dropped

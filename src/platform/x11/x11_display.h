@@ -46,6 +46,20 @@ private:
     unsigned long first_;  // the serial of the first request trapped
 };
 
+// Holds the server while it lives, so that what the bar reads and writes back
+// meanwhile is not changed by another client in between. Nested holds keep the
+// outermost one; the server is let go as it ends.
+class ServerGrab {
+public:
+    explicit ServerGrab(Display* display);
+    ~ServerGrab();
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    Display* display_;
+};
+
 // Writes the error as the bar reports an X error it did not expect: one line on
 // standard error naming the request that failed.
 void ReportError(Display* display, const XErrorEvent& error);
