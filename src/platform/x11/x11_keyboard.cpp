@@ -24,6 +24,10 @@ namespace {
 // when it finds none free: they do so a second after their clicks.
 constexpr auto kOtherBarsWait = std::chrono::seconds(3);
 
+// How long the first keys of a click wait for the user to let go of the
+// modifier keys held as the bar was clicked (Shift with the click, say).
+constexpr auto kUserModifiersWait = std::chrono::seconds(1);
+
 // Columns of a core keysym row searched for a character: plain, Shift, AltGr,
 // AltGr+Shift (2 and 3 belong to a second layout group); the levels of the
 // active group's row in that order.
@@ -69,6 +73,7 @@ void X11Keyboard::GiveBack() {
 void X11Keyboard::ForgetMap() {
     SendHeld();
     clickFailed_ = false;
+    userModifiersChecked_ = false;
     mapLoaded_ = false;
     characterMapLoaded_ = false;
     answersPing_.clear();
@@ -354,6 +359,10 @@ void X11Keyboard::Hold(KeyCode keycode, bool pressed) {
 
 void X11Keyboard::SendHeld() {
     if (!display_ || (held_.empty() && spare_.Empty())) return;
+    if (!held_.empty() && !userModifiersChecked_) {
+        userModifiersChecked_ = true;
+        AwaitUserModifiersUp();
+    }
     // A map that the compositor put on the keyboard meanwhile waits for the click's end.
     if (!held_.empty()) {
         XkbDescPtr replaced = nullptr;
@@ -395,6 +404,16 @@ void X11Keyboard::SendHeld() {
         receivers_.insert(receiver_);
     }
     spare_.RunSent();
+}
+
+void X11Keyboard::AwaitUserModifiersUp() {
+    const auto deadline = std::chrono::steady_clock::now() + kUserModifiersWait;
+    for (;;) {
+        XkbStateRec state{};
+        if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success || state.base_mods == 0) return;
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        Nap(std::chrono::milliseconds(10));
+    }
 }
 
 void X11Keyboard::RestateGroup() {

@@ -113,6 +113,10 @@ private:
     // Gives the keyboard the map the compositor replaced during the click, once the
     // clients have read the click's events when afterDelivery.
     void PutBackNewMap(bool afterDelivery);
+    // Keys sent while the user holds a modifier key (Shift with the click, say)
+    // would come out with it: the click's first keys wait, bounded, until the
+    // keyboard holds none. The bar's own are not down yet at that point.
+    void AwaitUserModifiersUp();
     // Clients that build their keyboard state afresh on a change of the map start
     // it in the first group and take the locked one only from the next change of
     // the state: one is made, the locked group left as it was.
@@ -146,6 +150,7 @@ private:
     bool lockOn_ = false;        // Caps (or Shift) Lock, as the character table was read
     std::vector<HeldEvent> held_;
     bool clickFailed_ = false;           // until the next click starts
+    bool userModifiersChecked_ = false;  // in this click
     XkbDescPtr mapToPutBack_ = nullptr;  // see KeepClickMap
     // The clients that received runs with spare keycodes since they last
     // confirmed reading; the client that has the focus, noted at the first such run
