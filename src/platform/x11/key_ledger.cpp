@@ -81,13 +81,11 @@ void WriteEntries(Display* display, const std::vector<Entry>& entries) {
 // Drops the entries of the owner, under a server grab so that no other bar's
 // entry made meanwhile is lost.
 void RemoveEntriesOf(Display* display, Window owner) {
-    XGrabServer(display);
+    const ServerGrab grab(display);
     std::vector<Entry> entries = ReadEntries(display);
     const std::size_t before = entries.size();
     std::erase_if(entries, [owner](const Entry& entry) { return entry.owner == owner; });
     if (entries.size() != before) WriteEntries(display, entries);
-    XUngrabServer(display);
-    XFlush(display);
 }
 
 // Empties the keycodes that still carry exactly the row a bar binds (one group,
@@ -169,29 +167,30 @@ void EmergencyRelease() {
 void ReleaseKeysOfEndedBars() {
     Display* display = TheDisplay();
     if (!display || ReadEntries(display).empty()) return;
-    XGrabServer(display);
-    std::vector<Entry> entries = ReadEntries(display);
-    std::map<Window, bool> alive;
-    for (const Entry& entry : entries) alive.try_emplace(entry.owner, false);
-    std::vector<PropertyRequest> checks;
-    for (const auto& owner : alive) checks.push_back({owner.first, XA_WM_NAME, AnyPropertyType});
-    const std::vector<FetchedProperty> answers = FetchProperties(checks);
-    std::size_t next = 0;
-    for (auto& [owner, exists] : alive) exists = answers[next++].windowExists;
-    std::set<KeyCode> ofLiveBars;
-    for (const Entry& entry : entries) {
-        if (alive[entry.owner]) ofLiveBars.insert(entry.keycode);
+    {
+        const ServerGrab grab(display);
+        std::vector<Entry> entries = ReadEntries(display);
+        std::map<Window, bool> alive;
+        for (const Entry& entry : entries) alive.try_emplace(entry.owner, false);
+        std::vector<PropertyRequest> checks;
+        for (const auto& owner : alive) checks.push_back({owner.first, XA_WM_NAME, AnyPropertyType});
+        const std::vector<FetchedProperty> answers = FetchProperties(checks);
+        std::size_t next = 0;
+        for (auto& [owner, exists] : alive) exists = answers[next++].windowExists;
+        std::set<KeyCode> ofLiveBars;
+        for (const Entry& entry : entries) {
+            if (alive[entry.owner]) ofLiveBars.insert(entry.keycode);
+        }
+        // The last entry of a keycode tells what an ended bar bound to it last.
+        Bindings leftBound;
+        for (const Entry& entry : entries) {
+            if (!alive[entry.owner] && !ofLiveBars.count(entry.keycode))
+                leftBound[entry.keycode] = {entry.plain, entry.shifted};
+        }
+        EmptyRows(display, leftBound);
+        std::erase_if(entries, [&alive](const Entry& entry) { return !alive[entry.owner]; });
+        WriteEntries(display, entries);
     }
-    // The last entry of a keycode tells what an ended bar bound to it last.
-    Bindings leftBound;
-    for (const Entry& entry : entries) {
-        if (!alive[entry.owner] && !ofLiveBars.count(entry.keycode))
-            leftBound[entry.keycode] = {entry.plain, entry.shifted};
-    }
-    EmptyRows(display, leftBound);
-    std::erase_if(entries, [&alive](const Entry& entry) { return !alive[entry.owner]; });
-    WriteEntries(display, entries);
-    XUngrabServer(display);
     XSync(display, False);
 }
 

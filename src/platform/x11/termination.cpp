@@ -84,6 +84,16 @@ void EndIfSignalled() {
     EndAsSignalled(pendingSignal);
 }
 
+bool NapUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout,
+              std::chrono::nanoseconds step) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        Nap(step);
+    }
+}
+
 void Nap(std::chrono::nanoseconds duration) {
     EndIfSignalled();
     const auto deadline = std::chrono::steady_clock::now() + duration;

@@ -24,5 +24,8 @@ void InstallTerminationHandlers(std::function<void()> cleanup);
 void EndIfSignalled();
 // Sleeps for the time, or until a terminating signal arrives: then the process ends.
 void Nap(std::chrono::nanoseconds duration);
+// Naps a step at a time until done() or the time is up; what done() last said.
+bool NapUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout,
+              std::chrono::nanoseconds step);
 
 }  // namespace keystrip::x11

@@ -254,11 +254,10 @@ bool X11Keyboard::AwaitSpareKeysOfOtherBars() {
     if (ofOtherBars_.empty()) return false;
     // Other bars give theirs back a second after their clicks.
     SendHeld();
-    const auto deadline = std::chrono::steady_clock::now() + kOtherBarsWait;
-    while (KeycodesOfOtherBars(display_).size() >= ofOtherBars_.size()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        Nap(std::chrono::milliseconds(10));
-    }
+    const bool someCameBack =
+        NapUntil([this] { return KeycodesOfOtherBars(display_).size() < ofOtherBars_.size(); },
+                 kOtherBarsWait, std::chrono::milliseconds(10));
+    if (!someCameBack) return false;
     mapLoaded_ = false;
     characterMapLoaded_ = false;
     return LoadMap();
@@ -407,13 +406,12 @@ void X11Keyboard::SendHeld() {
 }
 
 void X11Keyboard::AwaitUserModifiersUp() {
-    const auto deadline = std::chrono::steady_clock::now() + kUserModifiersWait;
-    for (;;) {
-        XkbStateRec state{};
-        if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success || state.base_mods == 0) return;
-        if (std::chrono::steady_clock::now() >= deadline) return;
-        Nap(std::chrono::milliseconds(10));
-    }
+    NapUntil(
+        [this] {
+            XkbStateRec state{};
+            return XkbGetState(display_, XkbUseCoreKbd, &state) != Success || state.base_mods == 0;
+        },
+        kUserModifiersWait, std::chrono::milliseconds(10));
 }
 
 void X11Keyboard::RestateGroup() {

@@ -65,8 +65,7 @@ bool X11Keyboard::KeyboardHeldElsewhere() {
 }
 
 void X11Keyboard::AwaitWindowManager(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kWindowManagerWait;
-    while (!done() && std::chrono::steady_clock::now() < deadline) Nap(std::chrono::milliseconds(1));
+    NapUntil(done, kWindowManagerWait, std::chrono::milliseconds(1));
 }
 
 }  // namespace keystrip::x11
