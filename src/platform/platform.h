@@ -192,6 +192,10 @@ struct PixelRect {
 inline constexpr int kSmallestWindowCoordinate = -32768;
 inline constexpr int kLargestWindowCoordinate = 32767;
 
+// The resolution that the bar's own sizes (ButtonSize, the designed form) are
+// given in; on a screen of more pixels per inch they grow in proportion.
+inline constexpr int kDesignPixelsPerInch = 96;
+
 // The main form as designed, before any placement is restored: its outer
 // rectangle in screen pixels, frame and caption included (164 by 235 at 120,159).
 inline constexpr PixelRect kDesignedFormRect{120, 159, 120 + 164, 159 + 235};
@@ -246,6 +250,10 @@ public:
     virtual void Resized() = 0;
     // The user clicked the button added with that tag.
     virtual void ButtonClicked(int tag) = 0;
+    // The form now lies on a screen of other pixels per inch (FormPixelsPerInch):
+    // its fonts already draw at the new value, and the window system sets the
+    // size that goes with it after this report.
+    virtual void PixelsPerInchChanged() {}
 };
 
 // The bar's main form: the primitives of its life, which the core calls in
@@ -323,6 +331,10 @@ public:
     virtual PixelSize MinimumFormSize() = 0;
     // The screen's logical pixels per inch.
     virtual int PixelsPerInch() = 0;
+    // The pixels per inch of the screen the form lies on (before the form exists,
+    // of the one it is created on): fonts draw at it, and the core scales the
+    // bar's sizes to it. kDesignPixelsPerInch where the window system scales nothing.
+    virtual int FormPixelsPerInch() { return kDesignPixelsPerInch; }
 };
 
 // Every service the core uses.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/font_spec.h"
+#include "ui/form_scale.h"
 #include "ui/main_form.h"
 #include "ui/saturating.h"
 
@@ -30,9 +31,10 @@ int CaptionTextHeight(const std::string& caption, const TFont& font) {
     return std::max(0, ThePlatform().bar->MeasureCaption(caption, BarFontOf(font)).height);
 }
 
-void FitButtonSizeToCaption(const std::string& caption, const TFont& font) {
-    ButtonWidth = std::max(ButtonWidth, SaturatedSum(CaptionTextWidth(caption, font), 4));
-    ButtonHeight = std::max(ButtonHeight, SaturatedSum(CaptionTextHeight(caption, font), 4));
+void FitButtonSizeToCaption(const std::string& caption, const TFont& font, int pixelsPerInch) {
+    const int margins = ScaledLength(4, pixelsPerInch);
+    ButtonWidth = std::max(ButtonWidth, SaturatedSum(CaptionTextWidth(caption, font), margins));
+    ButtonHeight = std::max(ButtonHeight, SaturatedSum(CaptionTextHeight(caption, font), margins));
 }
 
 }  // namespace keystrip

@@ -18,7 +18,8 @@ int CaptionTextWidth(const std::string& caption, const TFont& font);
 int CaptionTextHeight(const std::string& caption, const TFont& font);
 
 // Grows ButtonWidth and ButtonHeight to hold the caption with 2 pixels on each
-// side; a size beyond int's range is held at its end.
-void FitButtonSizeToCaption(const std::string& caption, const TFont& font);
+// side, pixels at kDesignPixelsPerInch scaled to pixelsPerInch (the caption is
+// measured as the platform draws it there); a size beyond int's range is held at its end.
+void FitButtonSizeToCaption(const std::string& caption, const TFont& font, int pixelsPerInch);
 
 }  // namespace keystrip

@@ -69,4 +69,8 @@ void FormLifecycle::ButtonClicked(int tag) {
     ShowingExceptions([this, tag] { events_.OnButtonClick(tag); });
 }
 
+void FormLifecycle::PixelsPerInchChanged() {
+    ShowingExceptions([this] { events_.OnPixelsPerInchChanged(); });
+}
+
 }  // namespace keystrip

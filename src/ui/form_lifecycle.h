@@ -27,6 +27,8 @@ public:
     virtual void OnResize() = 0;
     // The user clicked the button created with that tag.
     virtual void OnButtonClick(int tag) = 0;
+    // The form moved to a screen of other pixels per inch; its size follows.
+    virtual void OnPixelsPerInchChanged() {}
 };
 
 class FormLifecycle final : public BarWindowSink {
@@ -49,6 +51,7 @@ public:
     void CloseRequested() override;
     void Resized() override;
     void ButtonClicked(int tag) override;
+    void PixelsPerInchChanged() override;
 
 private:
     void CloseForm();

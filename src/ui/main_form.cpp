@@ -6,6 +6,7 @@
 #include "target/button_records.h"
 #include "ui/bar_catalogue.h"
 #include "ui/button_size.h"
+#include "ui/form_scale.h"
 #include "ui/grid_layout.h"
 
 namespace keystrip {
@@ -30,8 +31,10 @@ void TKeystripMainForm::FormCreate() {
     KeyDelay = catalogue.Sleep;
     Bar().SetStayOnTop(catalogue.StayOnTop);
     if (!catalogue.TaskbarButton) Bar().HideTaskbarEntry();
-    ButtonWidth = catalogue.ButtonSize;
-    ButtonHeight = catalogue.ButtonSize;
+    pixelsPerInch_ = FormScalePixelsPerInch();
+    buttonSize_ = catalogue.ButtonSize;
+    ButtonWidth = ScaledLength(buttonSize_, pixelsPerInch_);
+    ButtonHeight = ScaledLength(buttonSize_, pixelsPerInch_);
     TypeAsWritten = catalogue.TypeAsWritten;
 
     ButtonCount = static_cast<int>(catalogue.Buttons.size());
@@ -39,6 +42,13 @@ void TKeystripMainForm::FormCreate() {
         ThePlatform().dialogs->ShowMessageBox(AppTitle, kButtonCountMissingMessage);
         life_.Close();
         return;
+    }
+    // The designed form in proportion to its screen, as the rest of the bar.
+    if (pixelsPerInch_ != kDesignPixelsPerInch) {
+        WindowPlacement designed = Bar().GetPlacement();
+        designed.showCommand = kShowHidden;
+        designed.normalRect = ScaledRect(kDesignedFormRect, pixelsPerInch_);
+        Bar().SetPlacement(designed);
     }
     // Every value of one file has the file's encoding.
     if (catalogue.Buttons.front().Encoding == TextEncoding::Utf8)
@@ -50,10 +60,13 @@ void TKeystripMainForm::FormCreate() {
             TKeystripButton{button.InsertText, button.Destination, button.Encoding};
         Bar().AddButton(i, button.Caption, BarFontOf(button.Font), button.Hint);
         ++shownButtons_;
-        FitButtonSizeToCaption(button.Caption, button.Font);
+        FitButtonSizeToCaption(button.Caption, button.Font, pixelsPerInch_);
+        captionFaces_.push_back({button.Caption, button.Font});
     }
     for (int i = 0; i < ButtonCount; ++i) Bar().SetButtonBounds(i, 0, 0, ButtonWidth, ButtonHeight);
     built_ = true;
+    // Placing the designed form may have taken it to a screen of other pixels per inch.
+    FormScale();
 }
 
 void TKeystripMainForm::FormResize() {
@@ -65,8 +78,21 @@ void TKeystripMainForm::FormResize() {
     }
 }
 
+void TKeystripMainForm::FormScale() {
+    if (!built_) return;
+    const int pixelsPerInch = FormScalePixelsPerInch();
+    if (pixelsPerInch == pixelsPerInch_) return;
+    pixelsPerInch_ = pixelsPerInch;
+    ButtonWidth = ScaledLength(buttonSize_, pixelsPerInch_);
+    ButtonHeight = ButtonWidth;
+    for (const CaptionFace& face : captionFaces_)
+        FitButtonSizeToCaption(face.Caption, face.Font, pixelsPerInch_);
+    FormResize();
+}
+
 void TKeystripMainForm::FormClose() {
     built_ = false;
+    captionFaces_.clear();
     for (int i = 0; i < shownButtons_; ++i) Bar().RemoveButton(i);
     shownButtons_ = 0;
     Buttons.clear();
@@ -84,6 +110,8 @@ void TKeystripMainForm::OnClose() { FormClose(); }
 void TKeystripMainForm::OnDestroy() { FormPlacement1.FormDestroy(); }
 
 void TKeystripMainForm::OnResize() { FormResize(); }
+
+void TKeystripMainForm::OnPixelsPerInchChanged() { FormScale(); }
 
 void TKeystripMainForm::OnButtonClick(int tag) {
     if (!built_ || tag < 0 || tag >= ButtonCount) return;

@@ -1,6 +1,11 @@
 // The bar's main form.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/font_spec.h"
 #include "platform/platform.h"
 #include "ui/form_lifecycle.h"
 #include "ui/form_placement.h"
@@ -8,7 +13,9 @@
 namespace keystrip {
 
 // The width and height of every button: 0 until the bar is built, then the
-// largest of ButtonSize and every caption's extent plus 4.
+// largest of ButtonSize and every caption's extent plus 4, those pixels at
+// kDesignPixelsPerInch scaled to the form's screen; figured again when the form
+// moves to a screen of other pixels per inch.
 extern int ButtonWidth;
 extern int ButtonHeight;
 
@@ -25,6 +32,8 @@ public:
     void FormResize();
     // Destroys the buttons.
     void FormClose();
+    // Sizes the buttons for the pixels per inch of the form's screen and lays them out.
+    void FormScale();
 
     void OnCreate() override;
     void OnShow() override;
@@ -33,14 +42,26 @@ public:
     void OnDestroy() override;
     void OnResize() override;
     void OnButtonClick(int tag) override;
+    void OnPixelsPerInchChanged() override;
 
 private:
+    // What a button's size is figured from at any pixels per inch.
+    struct CaptionFace {
+        std::string Caption;
+        TFont Font;
+    };
+
     FormLifecycle life_{*this};
     TFormPlacement FormPlacement1;
     // Buttons exist from the end of FormCreate until FormClose.
     bool built_ = false;
     // How many buttons the platform shows.
     int shownButtons_ = 0;
+    // ButtonSize and the captions, kept while the bar is built; and the pixels
+    // per inch the buttons are sized for.
+    std::int32_t buttonSize_ = 0;
+    std::vector<CaptionFace> captionFaces_;
+    int pixelsPerInch_ = kDesignPixelsPerInch;
 };
 
 // Creates the main form (its creation handler reads the configuration and builds

@@ -56,6 +56,17 @@ void RecordingPlatform::UserClicks(int tag) { barInputs.push_back({BarInput::Kin
 
 void RecordingPlatform::UserClosesBar() { barInputs.push_back({BarInput::Kind::Close, 0, 0, {}}); }
 
+void RecordingPlatform::UserMovesBarToScreen(int pixelsPerInch, const PixelRect& suggested) {
+    UserDoes([this, pixelsPerInch, suggested] {
+        Record("user screen " + std::to_string(pixelsPerInch) + " normal=" + std::to_string(suggested.left) +
+               "," + std::to_string(suggested.top) + "," + std::to_string(suggested.right) + "," +
+               std::to_string(suggested.bottom));
+        formPixelsPerInch = pixelsPerInch;
+        if (sink_) sink_->PixelsPerInchChanged();
+        ResizeBarTo(suggested);
+    });
+}
+
 void RecordingPlatform::UserDoes(std::function<void()> call) {
     barInputs.push_back({BarInput::Kind::Call, 0, 0, std::move(call)});
 }
@@ -230,7 +241,11 @@ PixelSize RecordingPlatform::MeasureCaption(const std::string& caption, const Ba
     if (buttonTextEncoding == TextEncoding::Utf8)
         characters = static_cast<int>(
             std::count_if(caption.begin(), caption.end(), [](char c) { return (c & 0xc0) != 0x80; }));
-    return {Saturated(std::int64_t{characters} * font.size), Saturated(std::int64_t{2} * font.size)};
+    // Held within int before the scaling, so that each product fits 64 bits.
+    const std::int64_t width = Saturated(std::int64_t{characters} * font.size);
+    const std::int64_t height = Saturated(std::int64_t{2} * font.size);
+    return {Saturated(width * formPixelsPerInch / kDesignPixelsPerInch),
+            Saturated(height * formPixelsPerInch / kDesignPixelsPerInch)};
 }
 
 int RecordingPlatform::OuterWidth() { return Saturated(Width(bar.placement.normalRect)); }
@@ -270,5 +285,7 @@ PixelSize RecordingPlatform::SizingFrame() { return sizingFrame; }
 PixelSize RecordingPlatform::MinimumFormSize() { return minimumFormSize; }
 
 int RecordingPlatform::PixelsPerInch() { return pixelsPerInch; }
+
+int RecordingPlatform::FormPixelsPerInch() { return formPixelsPerInch; }
 
 }  // namespace keystrip::recording

@@ -67,13 +67,15 @@ public:
     std::set<std::string> readOnlyFiles;
 
     // The bar. Captions measure size points wide per character and 2 * size high
-    // (held at the ends of int's range).
+    // at formPixelsPerInch 96, in proportion at others (held at the ends of int's range).
     PixelSize screenSize{1024, 768};
     // Screens besides the primary one, which is screenSize at 0,0.
     std::vector<PixelRect> otherScreens;
     PixelSize sizingFrame{4, 4};
     PixelSize minimumFormSize{16, 16};
     int pixelsPerInch = 96;
+    // Of the screen the form lies on.
+    int formPixelsPerInch = kDesignPixelsPerInch;
     bool applicationMinimized = false;
     bool measureFails = false;
     // The window system cannot make the form (as without a display).
@@ -88,6 +90,11 @@ public:
     void UserSizesBar(int width, int height);
     void UserClicks(int tag);
     void UserClosesBar();
+    // The bar comes onto a screen of that many pixels per inch, and the window
+    // system gives it the suggested rectangle, as Windows does: its fonts follow,
+    // the move is reported, then the size is set. Recorded as
+    // "user screen PPI normal=L,T,R,B".
+    void UserMovesBarToScreen(int pixelsPerInch, const PixelRect& suggested);
     // Runs the test's own code at that point of the message loop, unrecorded.
     void UserDoes(std::function<void()> call);
 
@@ -164,6 +171,7 @@ public:
     PixelSize SizingFrame() override;
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
+    int FormPixelsPerInch() override;
 
 private:
     const RecordedWindow* FindRecorded(WindowHandle window) const;

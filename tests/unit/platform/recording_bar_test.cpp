@@ -23,6 +23,9 @@ public:
     }
     void Resized() override { p_.Record("reported size width=" + std::to_string(p_.OuterWidth())); }
     void ButtonClicked(int tag) override { p_.Record("reported click " + std::to_string(tag)); }
+    void PixelsPerInchChanged() override {
+        p_.Record("reported pixels per inch " + std::to_string(p_.FormPixelsPerInch()));
+    }
 
 private:
     RecordingPlatform& p_;
@@ -186,6 +189,45 @@ TEST(RecordingBar, MeasuresCaptionsByFontSizeAndCanFail) {
     p.measureFails = true;
     EXPECT_EQ(p.MeasureCaption("A", big).width, 0);
     EXPECT_EQ(p.MeasureCaption("A", big).height, 0);
+}
+
+// As Windows does: the new value first, then the suggested rectangle, whose
+// size is reported when it differs.
+TEST(RecordingBar, ScreenOfOtherPixelsPerInchIsReportedBeforeTheSuggestedSize) {
+    RecordingPlatform p;
+    SinkProbe sink(p);
+    p.UserMovesBarToScreen(192, {1300, 200, 1628, 670});
+    p.UserMovesBarToScreen(96, {1300, 200, 1464, 435});
+    p.UserMovesBarToScreen(96, {10, 20, 174, 255});
+    ASSERT_TRUE(p.CreateForm(sink));
+    p.ClearTrace();
+    p.RunMessageLoop();
+    EXPECT_EQ(p.Trace(),
+              "user screen 192 normal=1300,200,1628,670\n"
+              "reported pixels per inch 192\n"
+              "reported size width=328\n"
+              "user screen 96 normal=1300,200,1464,435\n"
+              "reported pixels per inch 96\n"
+              "reported size width=164\n"
+              "user screen 96 normal=10,20,174,255\n"
+              "reported pixels per inch 96\n"
+              "user close\n"
+              "reported close\n");
+    EXPECT_EQ(PlacementLine(p.GetPlacement()), "flags=0 show=1 min=-1,-1 max=-1,-1 normal=10,20,174,255");
+}
+
+TEST(RecordingBar, CaptionsMeasureInProportionToTheFormsPixelsPerInch) {
+    RecordingPlatform p;
+    EXPECT_EQ(p.FormPixelsPerInch(), 96);
+    p.formPixelsPerInch = 144;
+    EXPECT_EQ(p.MeasureCaption("Fourteen chars", BarFont{}).width, 168);
+    EXPECT_EQ(p.MeasureCaption("Fourteen chars", BarFont{}).height, 24);
+    BarFont largest;
+    largest.size = 2147483647;
+    p.formPixelsPerInch = 192;
+    EXPECT_EQ(p.MeasureCaption("AB", largest).width, 2147483647);
+    largest.size = -2147483647 - 1;
+    EXPECT_EQ(p.MeasureCaption("AB", largest).height, -2147483647 - 1);
 }
 
 TEST(RecordingBar, AFormThatCannotBeCreatedIsNotListed) {
