@@ -1,0 +1,118 @@
+#include "platform/wayland/choose_services.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/wayland/click_bar.h"
+#include "platform/wayland/clipboard/data_control.h"
+#include "platform/wayland/keyboard/seat_keymap.h"
+#include "platform/wayland/keyboard/virtual_keyboard.h"
+#include "platform/wayland/keyboard/wayland_keyboard.h"
+#include "platform/wayland/session/wayland_session.h"
+#include "platform/wayland/wayland_system.h"
+#include "platform/wayland/windows/toplevels.h"
+#include "platform/wayland/windows/wayland_windows.h"
+#include "platform/x11/x11_display.h"
+
+namespace keystrip::wayland {
+namespace {
+
+enum class Choice { X11, Wayland };
+
+Choice Requested() {
+    const char* backend = std::getenv("KEYSTRIP_BACKEND");
+    if (backend && std::strcmp(backend, "wayland") == 0) return Choice::Wayland;
+    // Until typing and targeting pass on a compositor, nothing else asks for it.
+    return Choice::X11;
+}
+
+// True when the X input focus is in one of the bar's own windows.
+bool BarHasKeyboard() {
+    Display* display = x11::TheDisplay();
+    if (!display) return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window client = x11::ClientWindowOf(focus);
+    return client != None && x11::IsOwnWindow(client);
+}
+
+}  // namespace
+
+// Everything the Wayland services need, made and ended in order.
+class WaylandServices {
+public:
+    explicit WaylandServices(x11::X11Platform& x11)
+        : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
+          seat_(session_, context_),
+          virtualKeyboard_(session_, context_),
+          toplevels_(session_),
+          clipboard_(session_),
+          windows_(
+              toplevels_, *x11.Services().windows, [this] { keyboard_.SendHeld(); }, BarHasKeyboard),
+          keyboard_(session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); }),
+          system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }),
+          bar_(*x11.Services().bar, keyboard_) {}
+    ~WaylandServices() {
+        keyboard_.GiveBack();
+        if (context_) xkb_context_unref(context_);
+    }
+
+    Session& TheSession() { return session_; }
+    Platform Services(x11::X11Platform& x11) {
+        Platform platform = x11.Services();
+        platform.keyboard = &keyboard_;
+        platform.system = &system_;
+        platform.windows = &windows_;
+        platform.bar = &bar_;
+        return platform;
+    }
+    void GiveBack() { keyboard_.GiveBack(); }
+
+private:
+    Session session_;
+    xkb_context* context_;
+    SeatKeymap seat_;
+    VirtualKeyboard virtualKeyboard_;
+    Toplevels toplevels_;
+    DataControl clipboard_;
+    WaylandWindows windows_;
+    WaylandKeyboard keyboard_;
+    WaylandSystem system_;
+    ClickBar bar_;
+};
+
+LinuxServices::LinuxServices(x11::X11Platform& x11) : x11_(x11) {
+    if (Requested() != Choice::Wayland) return;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "keystrip: WAYLAND_DISPLAY is not set; the bar reaches only X11 windows\n");
+        return;
+    }
+    auto services = std::make_unique<WaylandServices>(x11_);
+    const std::vector<std::string> missing = services->TheSession().MissingProtocols();
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(stderr,
+                     "keystrip: the Wayland compositor does not offer %s; the bar reaches only X11 windows "
+                     "on this desktop\n",
+                     names.c_str());
+        return;
+    }
+    wayland_ = std::move(services);
+}
+
+LinuxServices::~LinuxServices() = default;
+
+Platform LinuxServices::Services() { return wayland_ ? wayland_->Services(x11_) : x11_.Services(); }
+
+void LinuxServices::GiveBack() {
+    x11_.Keyboard().GiveBack();
+    if (wayland_) wayland_->GiveBack();
+}
+
+}  // namespace keystrip::wayland

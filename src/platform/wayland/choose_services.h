@@ -1,0 +1,34 @@
+// Which services the Linux bar runs with: the X11 ones, or on a wlroots
+// compositor the Wayland keyboard and window services with the X11 bar window.
+//
+// KEYSTRIP_BACKEND=x11 keeps the X11 services; KEYSTRIP_BACKEND=wayland asks for
+// the Wayland ones. A compositor that lacks the protocols they need leaves the
+// bar on X11, and the bar says so once on standard error.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/x11/x11_platform.h"
+
+namespace keystrip::wayland {
+
+class WaylandServices;
+
+class LinuxServices {
+public:
+    explicit LinuxServices(x11::X11Platform& x11);
+    ~LinuxServices();
+    LinuxServices(const LinuxServices&) = delete;
+    LinuxServices& operator=(const LinuxServices&) = delete;
+
+    Platform Services();
+    // As the bar ends on a signal, also in the middle of a click: no key stays pressed.
+    void GiveBack();
+
+private:
+    x11::X11Platform& x11_;
+    std::unique_ptr<WaylandServices> wayland_;  // null on X11
+};
+
+}  // namespace keystrip::wayland

@@ -1,0 +1,43 @@
+// The seat's keymap as the compositor announces it to the bar's own keyboard.
+//
+// The compositor sends a client the keymap of the seat's active keyboard: after
+// the bar has typed, that is the bar's own virtual keyboard, whose keymap is
+// recognised (IsBarKeymap) and passed over, so the layout stays the last one
+// another keyboard had.
+#pragma once
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <string>
+
+#include "platform/wayland/session/wayland_session.h"
+
+namespace keystrip::wayland {
+
+class SeatKeymap {
+public:
+    SeatKeymap(Session& session, xkb_context* context);
+    ~SeatKeymap();
+    SeatKeymap(const SeatKeymap&) = delete;
+    SeatKeymap& operator=(const SeatKeymap&) = delete;
+
+    // The keymap compiled, the US layout when the seat has announced none; null
+    // only when not even that compiles. Owned by this object, valid until the next
+    // call (a new keymap may have come).
+    xkb_keymap* Keymap();
+
+    // For the listeners.
+    static void OnCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
+    static void OnKeymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd, uint32_t size);
+
+private:
+    Session& session_;
+    xkb_context* context_;
+    wl_keyboard* keyboard_ = nullptr;
+    std::string text_;  // as announced, empty until then
+    bool textChanged_ = false;
+    xkb_keymap* keymap_ = nullptr;
+};
+
+}  // namespace keystrip::wayland

@@ -1,0 +1,50 @@
+// Top-level windows through the compositor's toplevel manager: native Wayland
+// windows and Xwayland ones alike.
+//
+// Handles of toplevels carry a tag bit that no X window id has; any other handle
+// is an X window of Xwayland (the bar's own, say) and goes to the X11 service,
+// which also finds running bars by their window class.
+#pragma once
+
+#include <functional>
+
+#include "platform/platform.h"
+#include "platform/wayland/windows/toplevels.h"
+
+namespace keystrip::wayland {
+
+class WaylandWindows final : public WindowService {
+public:
+    // beforeActivation sends the key events typed so far: they belong to the
+    // window that had the keyboard. barHasKeyboard tells whether the bar's own
+    // window holds the keyboard now.
+    WaylandWindows(Toplevels& toplevels, WindowService& x11, std::function<void()> beforeActivation,
+                   std::function<bool()> barHasKeyboard);
+
+    // Front to back as Toplevels::FrontToBack orders them: the protocol tells no
+    // stacking order.
+    void EnumerateTopLevelWindows(const std::function<bool(WindowHandle)>& visit) override;
+    bool IsWindow(WindowHandle window) override;
+    // The title in code page 1252, as X11 titles are given to the patterns.
+    int TitleLength(WindowHandle window) override;
+    std::string Title(WindowHandle window, int maxLength) override;
+    // Activates the toplevel on the bar's seat and returns once it is active (bounded).
+    void Activate(WindowHandle window) override;
+    bool ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) override;
+    WindowHandle FindWindow(const std::string& windowClass, const EncodedText& title) override;
+    void RequestClose(WindowHandle window) override;
+    std::vector<LeadByteRange> LeadByteRanges() override { return {}; }
+
+    // Gives the keyboard back to the toplevel that was active before the bar took it.
+    void HandBack();
+
+private:
+    const Toplevel* ToplevelOf(WindowHandle window) const;
+
+    Toplevels& toplevels_;
+    WindowService& x11_;
+    std::function<void()> beforeActivation_;
+    std::function<bool()> barHasKeyboard_;
+};
+
+}  // namespace keystrip::wayland
