@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/wayland/choose_services.h"
 #include "platform/x11/key_ledger.h"
 #include "platform/x11/termination.h"
 #include "platform/x11/x11_display.h"
@@ -27,8 +28,9 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
     static keystrip::x11::X11Platform platform;
-    keystrip::InstallPlatform(platform.Services());
-    keystrip::x11::InstallTerminationHandlers([] { platform.Keyboard().GiveBack(); });
+    static keystrip::wayland::LinuxServices services(platform);
+    keystrip::InstallPlatform(services.Services());
+    keystrip::x11::InstallTerminationHandlers([] { services.GiveBack(); });
     // Spare keycodes that a killed bar left bound serve again.
     keystrip::x11::ReleaseKeysOfEndedBars();
     return keystrip::KeystripMain(std::vector<std::string>(argv + 1, argv + argc));
