@@ -286,6 +286,8 @@ PixelSize FltkBar::MinimumFormSize() {
 
 int FltkBar::PixelsPerInch() { return ScreenPixelsPerInch(); }
 
+int FltkBar::FormPixelsPerInch() { return DesktopScalePixelsPerInch(); }
+
 void FltkBar::FormResized() {
     if (sink_) sink_->Resized();
 }

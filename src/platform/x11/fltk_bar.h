@@ -50,6 +50,7 @@ public:
     PixelSize SizingFrame() override;
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
+    int FormPixelsPerInch() override;
 
     // From the form's widgets.
     void FormResized();

@@ -4,6 +4,8 @@
 #include <FL/x.H>
 #include <X11/Xresource.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,8 +40,11 @@ int DesktopPixelsPerInch(Display* display) {
     char* type = nullptr;
     XrmValue value{};
     int dpi = 0;
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
-        dpi = static_cast<int>(std::lround(std::atof(value.addr)));
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        // Anything but a positive number (nan among them) is no value.
+        const double read = std::atof(value.addr);
+        if (read > 0) dpi = static_cast<int>(std::lround(std::min(read, static_cast<double>(INT_MAX))));
+    }
     XrmDestroyDatabase(database);
     return dpi;
 }
@@ -85,6 +90,13 @@ std::vector<PixelRect> ScreenRectsInPixels() {
         screens.push_back({x, y, x + w, y + h});
     }
     return screens;
+}
+
+int DesktopScalePixelsPerInch() {
+    Display* display = TheDisplay();
+    if (!display) return kDesignPixelsPerInch;
+    const int dpi = DesktopPixelsPerInch(display);
+    return dpi > 0 ? dpi : kDesignPixelsPerInch;
 }
 
 int ScreenPixelsPerInch() {

@@ -26,4 +26,8 @@ std::vector<PixelRect> ScreenRectsInPixels();
 // one, else the screen's own; 96 without a display.
 int ScreenPixelsPerInch();
 
+// The pixels per inch the desktop scales to: its Xft.dpi, else 96, with or
+// without a display.
+int DesktopScalePixelsPerInch();
+
 }  // namespace keystrip::x11
