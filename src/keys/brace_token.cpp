@@ -7,7 +7,6 @@
 
 #include "keys/key_names.h"
 #include "keys/key_primitives.h"
-#include "keys/push_keys.h"
 #include "keys/sequence_limits.h"
 #include "keys/token_numbers.h"
 #include "keys/written_text.h"
@@ -67,13 +66,13 @@ void EmptyTheClipboard() {
 
 }  // namespace
 
-void PushBraceToken(const char* text) {
+void PushBraceToken(const char* text, NestedSequence pushKeysText) {
     const SplitToken token = Split(text);
     MatchingNameBuffer converted;
     const KeyName* entry = FindKeyName(NameForMatching(token.name, converted));
     if (entry == nullptr) {
         for (std::int32_t r = 0; r < token.count && TakeWorkUnit(); ++r)
-            PushKeysText(token.name.data(), token.name.size());
+            pushKeysText(token.name.data(), token.name.size());
         return;
     }
     switch (entry->action) {

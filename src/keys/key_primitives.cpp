@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "keys/push_keys.h"
+#include "keys/key_state.h"
 #include "platform/platform.h"
 
 namespace keystrip {

@@ -5,17 +5,11 @@
 
 #include "keys/brace_token.h"
 #include "keys/key_primitives.h"
+#include "keys/key_state.h"
 #include "keys/sequence_limits.h"
 #include "keys/written_text.h"
 
 namespace keystrip {
-
-std::int32_t KeyDelay = 0;
-std::int32_t ShiftLatched = 0;
-std::int32_t CtrlLatched = 0;
-std::int32_t AltLatched = 0;
-bool TypeAsWritten = false;
-
 namespace {
 
 // Sequences of this length or more are refused; a group's text, a part of an
@@ -153,7 +147,7 @@ void PushKeysText(const char* keys, std::size_t n) {
                     if (opening == '(')
                         PushKeysText(group, static_cast<std::size_t>(groupEnd - group));
                     else
-                        PushBraceToken(group);
+                        PushBraceToken(group, PushKeysText);
                 }
                 ReleaseModifierKey(modifier.virtualKey);
                 *modifier.latch = 0;
@@ -189,11 +183,11 @@ void PushKeysText(const char* keys, std::size_t n) {
                     TypeShiftedChar('}');
                 end = j + 1;
             } else {
-                PushBraceToken(group);
+                PushBraceToken(group, PushKeysText);
                 end = j;
             }
         } else if (first == '~') {
-            PushBraceToken("ENTER");
+            PushBraceToken("ENTER", PushKeysText);
         } else if (ReadingAsWritten()) {
             const WrittenCharacter ch = ReadWrittenCharacter(keys, i, n);
             TypeWrittenCharacter(ch);

@@ -1,26 +1,19 @@
 // The key-sequence driver: reads a key sequence item by item and types it
-// through the keyboard primitives and the brace-token handler.
+// through the keyboard primitives and the brace-token handler. The driver and
+// the handler call each other once per level of nesting; the handler is the
+// lower of the two and is handed the driver's nested form (PushKeysText) for
+// the tokens it does not recognise.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// The values the driver reads (KeyDelay, the latches, TypeAsWritten), which its
+// callers set.
+#include "keys/key_state.h"
 #include "platform/platform.h"
 
 namespace keystrip {
-
-// Milliseconds of pause before every item of a sequence; set once from the
-// configuration, 0 until then.
-extern std::int32_t KeyDelay;
-
-// 1 while a modifier group holds its modifier key down, 0 otherwise.
-extern std::int32_t ShiftLatched;
-extern std::int32_t CtrlLatched;
-extern std::int32_t AltLatched;
-
-// Characters outside modifier groups and prefixes are typed as written (key
-// TypeAsWritten); set once from the configuration, false until then.
-extern bool TypeAsWritten;
 
 // Types the NUL-terminated key sequence keys (null allowed) into the focused
 // window and returns when the last event has been sent.

@@ -12,7 +12,7 @@ namespace {
 class BraceToken : public KeysTest {
 protected:
     std::string TraceOfToken(const std::string& token) {
-        return TraceOfAction([&] { PushBraceToken(token.c_str()); });
+        return TraceOfAction([&] { PushBraceToken(token.c_str(), PushKeysText); });
     }
     // What the fallback sends: PushKeys with the text, so many times.
     std::string Fallback(const char* text, int times) { return Repeat(TraceOf(text), times); }

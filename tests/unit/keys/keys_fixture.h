@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "keys/key_state.h"
 #include "keys/push_keys.h"
 #include "keys/sequence_limits.h"
 #include "platform/recording/recording_platform.h"

@@ -70,7 +70,7 @@ TEST_F(SequenceLimits, NestedCountsCannotMultiplyBeyondTheLimitAndModifiersAreRe
 TEST_F(SequenceLimits, AnExhaustedSequenceStartsNothingMore) {
     for (int i = 0; i < kSequenceWorkUnits; ++i) ASSERT_TRUE(TakeWorkUnit());
     EXPECT_FALSE(TakeWorkUnit());
-    EXPECT_EQ(TraceOfAction([] { PushBraceToken("ENTER 5"); }), "");
+    EXPECT_EQ(TraceOfAction([] { PushBraceToken("ENTER 5", PushKeysText); }), "");
     StartSequenceLimits();
     EXPECT_TRUE(TakeWorkUnit());
 }
