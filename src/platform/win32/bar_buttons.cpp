@@ -82,7 +82,8 @@ void Win32Bar::AddButton(int tag, const std::string& caption, const BarFont& fon
         button.window = CreateWindowExA(0, "BUTTON", caption.c_str(), kButtonStyle, 0, 0, 0, 0, form_,
                                         nullptr, GetModuleHandleA(nullptr), nullptr);
     if (button.window == nullptr) return;
-    button.font = CreateBarFont(font, ScreenPixelsPerInch());
+    button.record = font;
+    button.font = CreateBarFont(font, pixelsPerInch_);
     button.textColor = ColorOf(font.color);
     // Subclassed with the call of the window's own character set, so that its
     // text passes through the subclass unconverted.
@@ -152,7 +153,7 @@ PixelSize Win32Bar::MeasureCaption(const std::string& caption, const BarFont& fo
     PixelSize extent;
     const HDC canvas = GetDC(form_);
     if (canvas == nullptr) return extent;
-    const HFONT measured = CreateBarFont(font, ScreenPixelsPerInch());
+    const HFONT measured = CreateBarFont(font, FormPixelsPerInch());
     const HGDIOBJ previous = SelectObject(canvas, measured);
     SIZE size;
     bool measuredOk;

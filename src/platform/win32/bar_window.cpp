@@ -6,6 +6,7 @@
 
 #include "platform/win32/application_window.h"
 #include "platform/win32/bar_fonts.h"
+#include "platform/win32/screen_dpi.h"
 #include "platform/win32/wide_text.h"
 
 namespace keystrip::win32 {
@@ -69,6 +70,7 @@ bool Win32Bar::CreateForm(BarWindowSink& sink) {
         running_ = nullptr;
         return false;
     }
+    pixelsPerInch_ = WindowPixelsPerInch(form_);
     SetApplicationMainForm(form_);
     return true;
 }
@@ -132,6 +134,9 @@ LRESULT Win32Bar::HandleFormMessage(HWND window, UINT message, WPARAM wParam, LP
         case WM_DRAWITEM:
             DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
+        case WM_DPICHANGED:
+            ChangePixelsPerInch(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         default:
             break;
     }
@@ -188,7 +193,9 @@ void Win32Bar::SetPlacement(const WindowPlacement& placement) {
     record.ptMaxPosition = {placement.maxPosition.x, placement.maxPosition.y};
     record.rcNormalPosition = {placement.normalRect.left, placement.normalRect.top,
                                placement.normalRect.right, placement.normalRect.bottom};
+    placing_ = true;
     SetWindowPlacement(form_, &record);
+    placing_ = false;
 }
 
 bool Win32Bar::IsVisible() { return IsWindowVisible(form_) != 0; }
@@ -209,12 +216,37 @@ std::vector<PixelRect> Win32Bar::ScreenRects() {
     return screens;
 }
 
-PixelSize Win32Bar::SizingFrame() { return {GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)}; }
+// The frame and the least size that Windows gives a window on the form's screen.
+PixelSize Win32Bar::SizingFrame() {
+    const int dpi = FormPixelsPerInch();
+    return {SystemMetricAt(SM_CXFRAME, dpi), SystemMetricAt(SM_CYFRAME, dpi)};
+}
 
 PixelSize Win32Bar::MinimumFormSize() {
-    return {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    const int dpi = FormPixelsPerInch();
+    return {SystemMetricAt(SM_CXMINTRACK, dpi), SystemMetricAt(SM_CYMINTRACK, dpi)};
 }
 
 int Win32Bar::PixelsPerInch() { return ScreenPixelsPerInch(); }
+
+int Win32Bar::FormPixelsPerInch() { return form_ != nullptr ? pixelsPerInch_ : WindowPixelsPerInch(nullptr); }
+
+void Win32Bar::ChangePixelsPerInch(int pixelsPerInch, const RECT& suggested) {
+    if (pixelsPerInch > 0 && pixelsPerInch != pixelsPerInch_) {
+        pixelsPerInch_ = pixelsPerInch;
+        for (auto& entry : buttons_) {
+            Button& button = entry.second;
+            const HFONT font = CreateBarFont(button.record, pixelsPerInch_);
+            if (button.font != nullptr) DeleteObject(button.font);
+            button.font = font;
+            InvalidateRect(button.window, nullptr, TRUE);
+        }
+    }
+    if (sink_ != nullptr) sink_->PixelsPerInchChanged();
+    // A placement being applied was saved in this screen's pixels: it keeps its rectangle.
+    if (placing_) return;
+    SetWindowPos(form_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 }  // namespace keystrip::win32

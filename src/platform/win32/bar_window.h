@@ -46,10 +46,12 @@ public:
     PixelSize SizingFrame() override;
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
+    int FormPixelsPerInch() override;
 
 private:
     struct Button {
         HWND window = nullptr;
+        BarFont record;  // what the font is made from, at any pixels per inch
         HFONT font = nullptr;
         COLORREF textColor = 0;
         bool hot = false;
@@ -60,6 +62,9 @@ private:
     LRESULT HandleFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void DrawButton(const DRAWITEMSTRUCT& item);
     Button* FindButton(HWND window);
+    // The form came onto a screen of other pixels per inch: fonts for it,
+    // reported, and the size that Windows suggests for it.
+    void ChangePixelsPerInch(int pixelsPerInch, const RECT& suggested);
 
     // One bar per process; the buttons' subclass reaches it through this.
     static Win32Bar* running_;
@@ -67,6 +72,10 @@ private:
     HWND form_ = nullptr;
     HWND tooltip_ = nullptr;
     bool showHints_ = false;
+    // Of the screen the form lies on; fonts are made for it.
+    int pixelsPerInch_ = kDesignPixelsPerInch;
+    // While a placement is applied, which keeps its own rectangle.
+    bool placing_ = false;
     bool taskbarHidden_ = false;
     std::map<int, Button> buttons_;
     WNDPROC buttonClassProc_ = nullptr;

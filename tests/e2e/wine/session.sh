@@ -22,8 +22,12 @@ wait_until() {
 }
 
 session_pids=()
+# Prefixes of their own that cases start servers in.
+session_prefixes=()
 wine_session_end() {
   [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+  local prefix
+  for prefix in "${session_prefixes[@]}"; do WINEPREFIX=$prefix wineserver -k 2>/dev/null; done
   for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
   # Files made unwritable by a case must stay removable.
   [ -d "$session_work" ] && chattr -R -i "$session_work" 2>/dev/null

@@ -20,8 +20,13 @@
 //   key VK                        a press and release of the key with that virtual-key code
 //                                 (hexadecimal; SendInput), for the focused window
 //   metrics                       print "screen WxH frame CXxCY ppi N"
-//   extent FACE POINTS BOLD TEXT  print "width height" of TEXT in that font (BOLD 0 or 1) at
-//                                 the screen's pixels per inch
+//   extent FACE POINTS BOLD TEXT [PPI]
+//                                 print "width height" of TEXT in that font (BOLD 0 or 1) at
+//                                 PPI pixels per inch, or at the screen's
+//   dpi-changed CLASS TITLE PPI LEFT TOP RIGHT BOTTOM
+//                                 tell the window, as Windows does when it comes onto a screen
+//                                 of other pixels per inch, the new value and the suggested rectangle
+//   manifest PROGRAM              print the manifest the program file carries
 //   text-utf8, buttons-utf8, extent-utf8
 //                                 as text, buttons and extent, through the wide-character calls,
 //                                 with text in UTF-8: what a window shows of any character
@@ -249,6 +254,27 @@ int Close(const char* windowClass, const char* title) {
     return 0;
 }
 
+// What Windows sends a window that comes onto a screen of other pixels per
+// inch: the new value, and the rectangle it suggests for the window there. The
+// message carries the rectangle's address as it is, so the rectangle is written
+// into the window's process.
+int DpiChanged(const char* windowClass, const char* title, int dpi, RECT suggested) {
+    HWND window = Lookup(windowClass, title);
+    if (window == nullptr) return 1;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) return 1;
+    void* remote =
+        VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const bool written =
+        remote != nullptr && WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+    if (written) SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return written ? 0 : 1;
+}
+
 int Raise(const char* windowClass, const char* title) {
     HWND window = Lookup(windowClass, title);
     if (window == nullptr) return 1;
@@ -295,11 +321,14 @@ int Metrics() {
     return 0;
 }
 
-// Text given as a narrow string, or as a wide one when wideText is set.
-int Extent(const char* face, int points, bool bold, const char* text, const wchar_t* wideText = nullptr) {
+// Text given as a narrow string, or as a wide one when wideText is set; the
+// font for pixelsPerInch, or for the screen's when it is 0.
+int Extent(const char* face, int points, bool bold, const char* text, const wchar_t* wideText = nullptr,
+           int pixelsPerInch = 0) {
     const HDC screen = GetDC(nullptr);
     LOGFONTA logFont = {};
-    logFont.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    if (pixelsPerInch == 0) pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    logFont.lfHeight = -MulDiv(points, pixelsPerInch, 72);
     logFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     logFont.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(logFont.lfFaceName, face, LF_FACESIZE);
@@ -315,6 +344,18 @@ int Extent(const char* face, int points, bool bold, const char* text, const wcha
     ReleaseDC(nullptr, screen);
     std::printf("%ld %ld\n", size.cx, size.cy);
     return 0;
+}
+
+// The manifest that a program file carries, as Windows reads it at the start.
+int Manifest(const char* program) {
+    const HMODULE module = LoadLibraryExA(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return 1;
+    const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    const HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes != nullptr) std::fwrite(bytes, 1, SizeofResource(module, resource), stdout);
+    FreeLibrary(module);
+    return bytes != nullptr ? 0 : 1;
 }
 
 }  // namespace
@@ -342,7 +383,11 @@ int main(int argc, char** argv) {
     if (command == "click" && argc == 4) return Click(number(2), number(3));
     if (command == "key" && argc == 3) return Key(static_cast<WORD>(std::strtoul(argv[2], nullptr, 16)));
     if (command == "metrics" && argc == 2) return Metrics();
-    if (command == "extent" && argc == 6) return Extent(argv[2], number(3), number(4) != 0, argv[5]);
+    if (command == "dpi-changed" && argc == 9)
+        return DpiChanged(argv[2], argv[3], number(4), RECT{number(5), number(6), number(7), number(8)});
+    if (command == "extent" && (argc == 6 || argc == 7))
+        return Extent(argv[2], number(3), number(4) != 0, argv[5], nullptr, argc == 7 ? number(6) : 0);
+    if (command == "manifest" && argc == 3) return Manifest(argv[2]);
     if (command == "text-utf8" && argc == 4) return TextUtf8(argv[2], argv[3]);
     if (command == "buttons-utf8" && argc == 4) return Buttons(argv[2], argv[3], true);
     if (command == "titles-utf8" && argc == 3) return Titles(argv[2]);
@@ -358,7 +403,8 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: keystrip-driver "
         "find|gone|state|text|minimize|buttons|click-button|messagebox|move|close|raise|"
-        "foreground|click|key|metrics|extent|text-utf8|buttons-utf8|extent-utf8|titles-utf8 ...\n",
+        "foreground|click|key|metrics|extent|dpi-changed|manifest|text-utf8|buttons-utf8|extent-utf8|"
+        "titles-utf8 ...\n",
         stderr);
     return 64;
 }
