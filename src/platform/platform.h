@@ -69,6 +69,14 @@ public:
     // layout lacks: the focused window receives exactly that character, whatever
     // the layout. Nothing stays pressed afterwards.
     virtual void TypeCharacterAsText(char32_t character) = 0;
+
+    // A click's typing: the core calls ClickBegins before the click looks up its
+    // destination and ClickEnded once its typing is over, also when it ends with an
+    // error. A keyboard that keeps something for the length of a click (key events
+    // held back, keycodes bound for it) starts and ends it here; one that keeps
+    // nothing does nothing.
+    virtual void ClickBegins() {}
+    virtual void ClickEnded() {}
 };
 
 // Pauses, clipboard, launch and sound.
@@ -335,6 +343,13 @@ public:
     // of the one it is created on): fonts draw at it, and the core scales the
     // bar's sizes to it. kDesignPixelsPerInch where the window system scales nothing.
     virtual int FormPixelsPerInch() { return kDesignPixelsPerInch; }
+
+    // Around a click's typing, as the keyboard's pair (the bar's ClickBegins comes
+    // first, its ClickEnded last): a bar that the window system would give the
+    // keyboard at a further click on it takes none meanwhile, so that the keys
+    // typed stay where they go. Nothing where clicks do not move the keyboard.
+    virtual void ClickBegins() {}
+    virtual void ClickEnded() {}
 };
 
 // Every service the core uses.

@@ -10,8 +10,28 @@
 #include "target/destination_window.h"
 
 namespace keystrip {
+namespace {
+
+// The platform's view of a click: it begins before the destination is looked up
+// and ends however the typing ends, an error in the sequence included.
+class ClickScope {
+public:
+    ClickScope() {
+        ThePlatform().bar->ClickBegins();
+        ThePlatform().keyboard->ClickBegins();
+    }
+    ~ClickScope() {
+        ThePlatform().keyboard->ClickEnded();
+        ThePlatform().bar->ClickEnded();
+    }
+    ClickScope(const ClickScope&) = delete;
+    ClickScope& operator=(const ClickScope&) = delete;
+};
+
+}  // namespace
 
 void ButtonClick(int tag) {
+    const ClickScope click;
     const TKeystripButton& button = Buttons[static_cast<std::size_t>(tag)];
     const std::string destination = button.Destination;
     if (!destination.empty()) {

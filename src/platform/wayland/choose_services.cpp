@@ -16,6 +16,7 @@
 #include "platform/wayland/windows/toplevels.h"
 #include "platform/wayland/windows/wayland_windows.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_windows.h"
 
 namespace keystrip::wayland {
 namespace {
@@ -29,15 +30,31 @@ Choice Requested() {
     return Choice::X11;
 }
 
-// True when the X input focus is in one of the bar's own windows.
-bool BarHasKeyboard() {
+// The title of the bar's window that holds the X input focus; empty when the
+// focus is elsewhere.
+std::string TitleOfFocusedBar() {
     Display* display = x11::TheDisplay();
-    if (!display) return false;
+    if (!display) return {};
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     const Window client = x11::ClientWindowOf(focus);
-    return client != None && x11::IsOwnWindow(client);
+    if (client == None || !x11::IsOwnWindow(client)) return {};
+    return x11::WindowTitle(client);
+}
+
+// Returns once the X client that has the focus, where it answers pings, has read
+// every event sent to it before: Xwayland's clients read keys with the map they
+// last fetched.
+void ConfirmXDelivery() {
+    Display* display = x11::TheDisplay();
+    if (!display) return;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window client = x11::ClientWindowOf(focus);
+    if (client == None || x11::IsOwnWindow(client) || !x11::AnswersPing(client)) return;
+    x11::PingClient(client, x11::kWindowManagerWait);
 }
 
 }  // namespace
@@ -52,8 +69,9 @@ public:
           toplevels_(session_),
           clipboard_(session_),
           windows_(
-              toplevels_, *x11.Services().windows, [this] { keyboard_.SendHeld(); }, BarHasKeyboard),
-          keyboard_(session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); }),
+              toplevels_, *x11.Services().windows, [this] { keyboard_.SendHeld(); }, TitleOfFocusedBar),
+          keyboard_(
+              session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); }, ConfirmXDelivery),
           system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }),
           bar_(*x11.Services().bar, keyboard_) {}
     ~WaylandServices() {

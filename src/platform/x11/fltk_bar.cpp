@@ -89,7 +89,6 @@ void FltkBar::PostClose() { Fl::add_timeout(0.0, PostedClose, this); }
 
 void FltkBar::DestroyForm() {
     Fl::remove_timeout(PostedClose, this);
-    spareKeys_.ReleaseNow();
     sink_ = nullptr;
     for (auto& [tag, button] : buttons_) removed_.push_back(button);
     buttons_.clear();
@@ -302,18 +301,21 @@ void FltkBar::FormCloseRequested() {
 // while the click types, the window manager must not give the bar the keyboard
 // at a further click on it: that click waits in the queue and is taken next,
 // and the keys typed meanwhile stay where they go.
+void FltkBar::ClickBegins() {
+    clickWindow_ = Shown() ? fl_xid(form_) : None;
+    if (clickWindow_ == None) return;
+    // A click that came while the bar typed found another window active.
+    if (!HasFocus(clickWindow_)) ThePlatform().windows->Activate(clickWindow_);
+    SetAcceptsFocus(clickWindow_, false);
+}
+
+void FltkBar::ClickEnded() {
+    if (clickWindow_ != None && Shown()) SetAcceptsFocus(clickWindow_, true);
+    clickWindow_ = None;
+}
+
 void FltkBar::ButtonClicked(int tag) {
-    if (!sink_) return;
-    const Window window = Shown() ? fl_xid(form_) : None;
-    if (window != None) {
-        // A click that came while the bar typed found another window active.
-        if (!HasFocus(window)) ThePlatform().windows->Activate(window);
-        SetAcceptsFocus(window, false);
-    }
-    spareKeys_.ClickStarts();
-    sink_->ButtonClicked(tag);
-    spareKeys_.ClickEnded();
-    if (window != None && Shown()) SetAcceptsFocus(window, true);
+    if (sink_) sink_->ButtonClicked(tag);
 }
 
 }  // namespace keystrip::x11

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/x11/spare_key_timer.h"
 #include "platform/x11/window_manager.h"
 
 namespace keystrip::x11 {
@@ -18,9 +17,6 @@ class FlatButton;
 
 class FltkBar final : public BarWindowService {
 public:
-    // The keyboard's spare keys are released once a click's typing has had time to arrive.
-    explicit FltkBar(X11Keyboard& keyboard) : spareKeys_(keyboard) {}
-
     void SetApplicationTitle(const EncodedText& title) override;
     bool CreateForm(BarWindowSink& sink) override;
     void ShowForm() override;
@@ -51,6 +47,8 @@ public:
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
     int FormPixelsPerInch() override;
+    void ClickBegins() override;
+    void ClickEnded() override;
 
     // From the form's widgets.
     void FormResized();
@@ -84,10 +82,10 @@ private:
     void SweepRemovedButtons();
     static void SweepRemovedButtons(void* bar);
 
-    SpareKeyTimer spareKeys_;
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
+    Window clickWindow_ = None;  // the form's window while a click types
     // Removed, hidden buttons that are still the form's children until the next sweep.
     std::vector<FlatButton*> removed_;
     EncodedText caption_{"Keystrip"};

@@ -23,6 +23,8 @@ namespace {
 // How long a click waits for other bars to give back the spare keycodes they hold
 // when it finds none free: they do so a second after their clicks.
 constexpr auto kOtherBarsWait = std::chrono::seconds(3);
+// Long enough for the receiving clients to translate the events of a click.
+constexpr std::chrono::milliseconds kSpareKeyRelease{1000};
 
 // How long the first keys of a click wait for the user to let go of the
 // modifier keys held as the bar was clicked (Shift with the click, say).
@@ -49,12 +51,14 @@ std::uint8_t ShiftStateOfColumn(int column) {
 
 }  // namespace
 
-X11Keyboard::X11Keyboard() : spare_([this] { ConfirmDelivery(); }) {
+X11Keyboard::X11Keyboard(DeferredCall& spareKeyRelease)
+    : spare_([this] { ConfirmDelivery(); }), spareKeyRelease_(spareKeyRelease) {
     SetHeldKeyEventSender([this] { SendHeld(); });
 }
 
 X11Keyboard::~X11Keyboard() {
     SetHeldKeyEventSender(nullptr);
+    spareKeyRelease_.Cancel();
     if (!display_) return;
     SendHeld();
     if (grabProbe_ != None) XDestroyWindow(display_, grabProbe_);
@@ -96,9 +100,15 @@ void X11Keyboard::PutBackNewMap(bool afterDelivery) {
     characterMapLoaded_ = false;
 }
 
-bool X11Keyboard::HoldsSpareKeys() {
+void X11Keyboard::ClickBegins() {
+    spareKeyRelease_.Cancel();
+    ForgetMap();
+}
+
+void X11Keyboard::ClickEnded() {
+    // The click's held-back key events go out before its bindings are counted.
     EndClick();
-    return !spare_.Empty();
+    if (!spare_.Empty()) spareKeyRelease_.Schedule(kSpareKeyRelease, [this] { ReleaseSpareKeys(); });
 }
 
 void X11Keyboard::ReleaseSpareKeys() {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/deferred_call.h"
 #include "platform/x11/map_read_watch.h"
 #include "platform/x11/spare_keys.h"
 
@@ -41,7 +42,10 @@ namespace keystrip::x11 {
 
 class X11Keyboard final : public KeyboardService {
 public:
-    X11Keyboard();
+    // Spare keycodes that a click bound keep their characters a while after it
+    // (spareKeyRelease), so that the receiving clients translate every event
+    // before the map changes back.
+    explicit X11Keyboard(DeferredCall& spareKeyRelease);
     ~X11Keyboard() override;
 
     void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) override;
@@ -52,15 +56,12 @@ public:
     bool FindCharacterKey(char32_t character, CharacterKey& key) override;
     void TypeCharacterAsText(char32_t character) override;
 
-    // Reads the keyboard map afresh at the next lookup (it may have changed while
-    // events were processed). Called as a click starts.
-    void ForgetMap();
-    // Ends a click's typing: sends the key events held back, and the keyboard map
-    // changes they need.
-    void EndClick();
-    // True while characters are bound to spare keycodes. Asked when a click has
-    // typed, so it ends the click's typing first (EndClick).
-    bool HoldsSpareKeys();
+    // The map is read afresh at the click's first lookup (it may have changed
+    // since); a release of the spare keycodes still pending waits for this click.
+    void ClickBegins() override;
+    // Sends the key events held back and the map changes they need; the spare
+    // keycodes they used go back a while later.
+    void ClickEnded() override;
     // Gives the spare keycodes their empty meaning back, in one change, once the
     // clients have read the events that used them.
     void ReleaseSpareKeys();
@@ -69,6 +70,12 @@ public:
     void GiveBack();
 
 private:
+    // Reads the keyboard map afresh at the next lookup.
+    void ForgetMap();
+    // Ends a click's typing: sends the key events held back, and the keyboard map
+    // changes they need.
+    void EndClick();
+
     struct KeyPosition {
         KeyCode keycode = 0;
         int column = 0;  // 0 plain, 1 Shift, 4 AltGr, 5 AltGr+Shift
@@ -166,6 +173,7 @@ private:
     bool switching_ = false;
     Window focusBeforeSwitch_ = None;
     Window grabProbe_ = None;
+    DeferredCall& spareKeyRelease_;
 };
 
 }  // namespace keystrip::x11

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/x11/fltk_bar.h"
+#include "platform/x11/fltk_deferred_call.h"
 #include "platform/x11/fltk_dialogs.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_system.h"
@@ -13,11 +14,12 @@ namespace keystrip::x11 {
 
 class X11Platform {
 public:
-    X11Platform() : bar_(keyboard_) {}
+    X11Platform() : keyboard_(spareKeyRelease_) {}
     Platform Services() { return Platform{&keyboard_, &system_, &windows_, &files_, &dialogs_, &bar_}; }
     X11Keyboard& Keyboard() { return keyboard_; }
 
 private:
+    FltkDeferredCall spareKeyRelease_;  // outlives the keyboard, which cancels it
     X11Keyboard keyboard_;
     X11System system_;
     X11Windows windows_;

@@ -8,12 +8,6 @@
 namespace keystrip::wayland {
 namespace {
 
-void Ignore() {}
-const wl_seat_listener kSeatListener = {
-    &SeatKeymap::OnCapabilities,
-    [](void*, wl_seat*, const char*) { Ignore(); },
-};
-
 const wl_keyboard_listener kKeyboardListener = {
     [](void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd, uint32_t size) {
         SeatKeymap::OnKeymap(data, keyboard, format, fd, size);
@@ -28,10 +22,14 @@ const wl_keyboard_listener kKeyboardListener = {
 }  // namespace
 
 SeatKeymap::SeatKeymap(Session& session, xkb_context* context) : session_(session), context_(context) {
-    if (session_.Seat()) wl_seat_add_listener(session_.Seat(), &kSeatListener, this);
+    GetKeyboard();
+}
+
+void SeatKeymap::GetKeyboard() {
+    if (keyboard_ || !session_.Seat() || !session_.SeatHasKeyboard()) return;
+    keyboard_ = wl_seat_get_keyboard(session_.Seat());
+    wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
     session_.Roundtrip();
-    // The keymap comes right after the keyboard is made.
-    if (keyboard_) session_.Roundtrip();
 }
 
 SeatKeymap::~SeatKeymap() {
@@ -41,14 +39,6 @@ SeatKeymap::~SeatKeymap() {
         wl_keyboard_release(keyboard_);
     else
         wl_keyboard_destroy(keyboard_);
-}
-
-void SeatKeymap::OnCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-    auto* self = static_cast<SeatKeymap*>(data);
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard_) {
-        self->keyboard_ = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(self->keyboard_, &kKeyboardListener, self);
-    }
 }
 
 void SeatKeymap::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
@@ -71,6 +61,7 @@ void SeatKeymap::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
 
 xkb_keymap* SeatKeymap::Keymap() {
     session_.Pump();
+    GetKeyboard();
     if (keymap_ && !textChanged_) return keymap_;
     xkb_keymap* compiled = nullptr;
     if (!text_.empty())

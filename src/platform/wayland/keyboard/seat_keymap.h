@@ -27,11 +27,13 @@ public:
     // call (a new keymap may have come).
     xkb_keymap* Keymap();
 
-    // For the listeners.
-    static void OnCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
+    // For the listener.
     static void OnKeymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd, uint32_t size);
 
 private:
+    // Asks for the seat's keyboard once the seat has one; its keymap comes first.
+    void GetKeyboard();
+
     Session& session_;
     xkb_context* context_;
     wl_keyboard* keyboard_ = nullptr;

@@ -21,7 +21,9 @@ uint32_t NowMilliseconds() {
 }  // namespace
 
 VirtualKeyboard::VirtualKeyboard(Session& session, xkb_context* context)
-    : session_(session), context_(context) {}
+    : session_(session), context_(context) {
+    if (Keyboard()) session_.Roundtrip();
+}
 
 VirtualKeyboard::~VirtualKeyboard() {
     ReleaseAll();

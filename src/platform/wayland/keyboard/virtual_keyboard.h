@@ -15,6 +15,8 @@ namespace keystrip::wayland {
 
 class VirtualKeyboard {
 public:
+    // Makes the keyboard at once: the compositor gives a new keyboard its
+    // configured keymap, which must not replace the bar's during a click.
     explicit VirtualKeyboard(Session& session, xkb_context* context);
     ~VirtualKeyboard();
     VirtualKeyboard(const VirtualKeyboard&) = delete;

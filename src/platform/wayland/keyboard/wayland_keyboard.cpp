@@ -23,8 +23,9 @@ constexpr std::uint8_t kVirtualKeyLeftAlt = 0xa4;
 constexpr std::uint8_t kLevelShiftStates[] = {0, kShiftStateShift, kShiftStateControl | kShiftStateAlt,
                                               kShiftStateShift | kShiftStateControl | kShiftStateAlt};
 
-// How long a receiver is given to read the events of a run before a keycode
-// they used types another character.
+// How long Xwayland is given to pass on the events of a run that the compositor
+// has handled, before the receiver is asked whether it has read them, or, where it
+// cannot be asked, before a keycode they used types another character.
 constexpr auto kRebindWait = std::chrono::milliseconds(50);
 
 // Highest keycode an X client in Xwayland receives: the keys above it (the
@@ -49,8 +50,12 @@ bool OnlyKeysym(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_keysym_t keysym) 
 }  // namespace
 
 WaylandKeyboard::WaylandKeyboard(Session& session, SeatKeymap& seat, VirtualKeyboard& keyboard,
-                                 std::function<void()> handBack)
-    : session_(session), seat_(seat), keyboard_(keyboard), handBack_(std::move(handBack)) {}
+                                 std::function<void()> handBack, std::function<void()> confirmDelivery)
+    : session_(session),
+      seat_(seat),
+      keyboard_(keyboard),
+      handBack_(std::move(handBack)),
+      confirmDelivery_(std::move(confirmDelivery)) {}
 
 WaylandKeyboard::~WaylandKeyboard() {
     GiveBack();
@@ -348,6 +353,7 @@ void WaylandKeyboard::SendHeld() {
             // The compositor has passed the earlier runs on; their receiver reads them.
             session_.Roundtrip();
             x11::Nap(kRebindWait);
+            if (confirmDelivery_) confirmDelivery_();
         }
         std::vector<SpareBinding> bindings;
         for (const auto& [keycode, keysym] : bound_) bindings.push_back({keycode, keysym});

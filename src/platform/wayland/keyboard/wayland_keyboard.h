@@ -8,7 +8,10 @@
 // that follow it. When a click needs more such characters than there are empty
 // keycodes, its events go out in runs, each after the keymap it needs; a
 // keycode that an earlier run used gets another character only after the
-// compositor has handled that run and the receiver has had a moment to read it.
+// compositor has handled that run and the receiver has read it: a Wayland client
+// reads each key with the keymap that came before it, but an X client in
+// Xwayland fetches the map only as it reads the key after a change, so it must
+// have done so before the next change.
 //
 // Key events are held back and sent together, as on X11: before a pause above
 // 0 ms, a wait, the clipboard, a launch, an activation, and at the click's end.
@@ -41,8 +44,10 @@ namespace keystrip::wayland {
 
 class WaylandKeyboard final : public KeyboardService {
 public:
+    // confirmDelivery returns once the receiver has read the key events sent so
+    // far where it can tell (an X client in Xwayland that answers pings).
     WaylandKeyboard(Session& session, SeatKeymap& seat, VirtualKeyboard& keyboard,
-                    std::function<void()> handBack);
+                    std::function<void()> handBack, std::function<void()> confirmDelivery);
     ~WaylandKeyboard() override;
 
     void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) override;
@@ -90,6 +95,7 @@ private:
     SeatKeymap& seat_;
     VirtualKeyboard& keyboard_;
     std::function<void()> handBack_;
+    std::function<void()> confirmDelivery_;
 
     xkb_keymap* layout_ = nullptr;  // the seat's, as this click reads it (a reference of ours)
     bool loaded_ = false;

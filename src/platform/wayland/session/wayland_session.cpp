@@ -23,6 +23,14 @@ constexpr auto kWaitStep = std::chrono::milliseconds(1);
 
 const wl_registry_listener kRegistryListener = {&Session::OnGlobal, &Session::OnGlobalRemove};
 
+// The seat tells its capabilities once bound, before any other user could listen.
+const wl_seat_listener kSeatListener = {
+    [](void* data, wl_seat*, uint32_t capabilities) {
+        *static_cast<bool*>(data) = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    },
+    [](void*, wl_seat*, const char*) {},
+};
+
 }  // namespace
 
 Session::Session() {
@@ -54,6 +62,7 @@ void Session::OnGlobal(void* data, wl_registry* registry, uint32_t name, const c
     // to other users at other places.
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !session->seat_) {
         session->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion));
+        wl_seat_add_listener(session->seat_, &kSeatListener, &session->seatKeyboard_);
     } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
         session->virtualKeyboards_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
             bind(&zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -113,13 +122,17 @@ bool Session::Flush() {
 
 bool Session::Pump() {
     if (!display_ || !Check()) return false;
-    while (wl_display_prepare_read(display_) != 0) wl_display_dispatch_pending(display_);
-    Flush();
-    pollfd in{wl_display_get_fd(display_), POLLIN, 0};
-    if (poll(&in, 1, 0) > 0)
-        wl_display_read_events(display_);
-    else
-        wl_display_cancel_read(display_);
+    // Everything that has come: one read takes at most a buffer's worth.
+    for (;;) {
+        while (wl_display_prepare_read(display_) != 0) wl_display_dispatch_pending(display_);
+        Flush();
+        pollfd in{wl_display_get_fd(display_), POLLIN, 0};
+        if (poll(&in, 1, 0) <= 0) {
+            wl_display_cancel_read(display_);
+            break;
+        }
+        if (wl_display_read_events(display_) < 0) break;
+    }
     wl_display_dispatch_pending(display_);
     return Check();
 }

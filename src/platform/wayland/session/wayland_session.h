@@ -36,6 +36,8 @@ public:
 
     wl_display* Display() const { return display_; }
     wl_seat* Seat() const { return seat_; }
+    // True once the seat has said it has a keyboard.
+    bool SeatHasKeyboard() const { return seatKeyboard_; }
     zwp_virtual_keyboard_manager_v1* VirtualKeyboards() const { return virtualKeyboards_; }
     // Binds the toplevel manager: it lists the toplevels at once, so its user
     // binds it when ready to listen. Null where it is not offered.
@@ -71,6 +73,7 @@ private:
     zwlr_data_control_manager_v1* dataControl_ = nullptr;
     uint32_t toplevelsName_ = 0;  // the registry's name of the toplevel manager, 0 when none
     uint32_t toplevelsVersion_ = 0;
+    bool seatKeyboard_ = false;
     bool lost_ = false;
     bool abandoned_ = false;  // where a sync answered too late writes
 };

@@ -126,3 +126,17 @@ bool Toplevels::Activate(std::uint64_t id) {
 }
 
 }  // namespace keystrip::wayland
+
+namespace keystrip::wayland {
+
+bool Toplevels::AwaitActive(const std::function<bool(const Toplevel&)>& is,
+                            std::chrono::milliseconds timeout) {
+    return session_.WaitUntil(
+        [&] {
+            const Toplevel* active = Active();
+            return active && is(*active);
+        },
+        timeout);
+}
+
+}  // namespace keystrip::wayland

@@ -3,7 +3,9 @@
 // active.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -49,6 +51,8 @@ public:
     // Asks the compositor to activate it on the bar's seat, and waits, bounded,
     // until it says so. False when it did not.
     bool Activate(std::uint64_t id);
+    // Waits, bounded, until the active toplevel is one that is() accepts.
+    bool AwaitActive(const std::function<bool(const Toplevel&)>& is, std::chrono::milliseconds timeout);
 
     // For the listeners.
     void Added(zwlr_foreign_toplevel_handle_v1* handle);

@@ -1,5 +1,7 @@
 #include "platform/wayland/windows/wayland_windows.h"
 
+#include <chrono>
+
 #include "text/cp1252.h"
 
 namespace keystrip::wayland {
@@ -9,16 +11,19 @@ static_assert(sizeof(WindowHandle) >= 8, "toplevel handles need more bits than X
 // X window ids have 29 bits.
 constexpr WindowHandle kToplevelTag = WindowHandle{1} << 40;
 
+// How long the hand-back waits for the compositor to tell that the bar is active.
+constexpr auto kBarActivationWait = std::chrono::milliseconds(1000);
+
 WindowHandle HandleOf(const Toplevel& toplevel) { return kToplevelTag | toplevel.id; }
 
 }  // namespace
 
 WaylandWindows::WaylandWindows(Toplevels& toplevels, WindowService& x11,
-                               std::function<void()> beforeActivation, std::function<bool()> barHasKeyboard)
+                               std::function<void()> beforeActivation, std::function<std::string()> barTitle)
     : toplevels_(toplevels),
       x11_(x11),
       beforeActivation_(std::move(beforeActivation)),
-      barHasKeyboard_(std::move(barHasKeyboard)) {}
+      barTitle_(std::move(barTitle)) {}
 
 const Toplevel* WaylandWindows::ToplevelOf(WindowHandle window) const {
     if ((window & kToplevelTag) == 0) return nullptr;
@@ -69,8 +74,15 @@ void WaylandWindows::HandBack() {
     toplevels_.Update();
     // The bar took the keyboard when it was clicked, unless the click came
     // without moving the focus: then the active toplevel is the one to type into.
-    const Toplevel* target =
-        barHasKeyboard_ && barHasKeyboard_() ? toplevels_.ActiveBefore() : toplevels_.Active();
+    // Xwayland may tell of the bar's focus before the compositor's toplevel
+    // manager does: the bar waits, bounded, to be the active toplevel there too.
+    const std::string bar = barTitle_ ? barTitle_() : std::string();
+    const Toplevel* target = toplevels_.Active();
+    if (!bar.empty()) {
+        const auto isBar = [&bar](const Toplevel& t) { return cp1252::FromUtf8(t.title) == bar; };
+        target = toplevels_.AwaitActive(isBar, kBarActivationWait) ? toplevels_.ActiveBefore() : nullptr;
+        if (!target && toplevels_.Active() && !isBar(*toplevels_.Active())) target = toplevels_.Active();
+    }
     if (!target) return;
     if (beforeActivation_) beforeActivation_();
     toplevels_.Activate(target->id);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/wayland/windows/toplevels.h"
@@ -16,10 +17,10 @@ namespace keystrip::wayland {
 class WaylandWindows final : public WindowService {
 public:
     // beforeActivation sends the key events typed so far: they belong to the
-    // window that had the keyboard. barHasKeyboard tells whether the bar's own
-    // window holds the keyboard now.
+    // window that had the keyboard. barTitle gives the title (code page 1252) of
+    // the bar's own window when it holds the keyboard now, else nothing.
     WaylandWindows(Toplevels& toplevels, WindowService& x11, std::function<void()> beforeActivation,
-                   std::function<bool()> barHasKeyboard);
+                   std::function<std::string()> barTitle);
 
     // Front to back as Toplevels::FrontToBack orders them: the protocol tells no
     // stacking order.
@@ -44,7 +45,7 @@ private:
     Toplevels& toplevels_;
     WindowService& x11_;
     std::function<void()> beforeActivation_;
-    std::function<bool()> barHasKeyboard_;
+    std::function<std::string()> barTitle_;
 };
 
 }  // namespace keystrip::wayland
