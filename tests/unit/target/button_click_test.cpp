@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "keys/push_keys.h"
@@ -181,6 +183,58 @@ TEST_F(ButtonClickTest, AWindowThatClosesAfterTheLookupDropsTheClick) {
     ButtonClick(0);
     EXPECT_EQ(FoundWindow, 5u) << "the lookup found it";
     EXPECT_EQ(platform.Trace(), "");
+}
+
+// Relays the key calls to the recording platform and notes in its trace where a
+// click begins and ends; a key event can be made to fail, as a lost display would.
+class ScopeNotingKeyboard final : public KeyboardService {
+public:
+    explicit ScopeNotingKeyboard(recording::RecordingPlatform& platform) : platform_(platform) {}
+    bool failKeys = false;
+    std::string notes;
+
+    void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) override {
+        if (failKeys) throw std::runtime_error("the display went away");
+        platform_.SendKeyEvent(virtualKey, scanCode, pressed);
+    }
+    std::uint16_t VirtualKeyOfChar(unsigned char ch) override { return platform_.VirtualKeyOfChar(ch); }
+    unsigned char AnsiToOem(unsigned char ch) override { return platform_.AnsiToOem(ch); }
+    std::uint32_t ScanCodeOfOemChar(unsigned char oem) override { return platform_.ScanCodeOfOemChar(oem); }
+    std::uint32_t ScanCodeOfVirtualKey(std::uint32_t key) override {
+        return platform_.ScanCodeOfVirtualKey(key);
+    }
+    bool FindCharacterKey(char32_t character, CharacterKey& key) override {
+        return platform_.FindCharacterKey(character, key);
+    }
+    void TypeCharacterAsText(char32_t character) override { platform_.TypeCharacterAsText(character); }
+    void ClickBegins() override { notes += "begins after [" + platform_.Trace() + "]\n"; }
+    void ClickEnded() override { notes += "ends after [" + platform_.Trace() + "]\n"; }
+
+private:
+    recording::RecordingPlatform& platform_;
+};
+
+TEST_F(ButtonClickTest, TheClickBeginsBeforeTheLookupAndEndsAfterTheTypingAlsoWhenItFails) {
+    ScopeNotingKeyboard keyboard(platform);
+    Platform services = platform.Services();
+    services.keyboard = &keyboard;
+    InstallPlatform(services);
+    SetButtons({{"ab", "Editor$"}, {"ab", "Calculator"}});
+
+    ButtonClick(0);
+    EXPECT_EQ(keyboard.notes, "begins after []\nends after [activate 5\n" + TraceOfPushKeys("ab") + "]\n");
+
+    // No window matches: the click still begins and ends.
+    platform.ClearTrace();
+    keyboard.notes.clear();
+    ButtonClick(1);
+    EXPECT_EQ(keyboard.notes, "begins after []\nends after []\n");
+
+    platform.ClearTrace();
+    keyboard.notes.clear();
+    keyboard.failKeys = true;
+    EXPECT_THROW(ButtonClick(0), std::runtime_error);
+    EXPECT_EQ(keyboard.notes, "begins after []\nends after [activate 5\nsleep 0\n]\n");
 }
 
 }  // namespace
