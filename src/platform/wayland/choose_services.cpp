@@ -21,13 +21,17 @@
 namespace keystrip::wayland {
 namespace {
 
-enum class Choice { X11, Wayland };
-
-Choice Requested() {
+// KEYSTRIP_BACKEND=x11 keeps the bar on X11; otherwise a Wayland session
+// (WAYLAND_DISPLAY set, or KEYSTRIP_BACKEND=wayland) asks for the Wayland services.
+bool WaylandWanted() {
     const char* backend = std::getenv("KEYSTRIP_BACKEND");
-    if (backend && std::strcmp(backend, "wayland") == 0) return Choice::Wayland;
-    // Until typing and targeting pass on a compositor, nothing else asks for it.
-    return Choice::X11;
+    if (backend && std::strcmp(backend, "x11") == 0) return false;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display && *display) return true;
+    if (backend && std::strcmp(backend, "wayland") == 0) {
+        std::fprintf(stderr, "keystrip: WAYLAND_DISPLAY is not set; the bar reaches only X11 windows\n");
+    }
+    return false;
 }
 
 // The title of the bar's window that holds the X input focus; empty when the
@@ -104,13 +108,15 @@ private:
 };
 
 LinuxServices::LinuxServices(x11::X11Platform& x11) : x11_(x11) {
-    if (Requested() != Choice::Wayland) return;
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "keystrip: WAYLAND_DISPLAY is not set; the bar reaches only X11 windows\n");
+    if (!WaylandWanted()) return;
+    auto services = std::make_unique<WaylandServices>(x11_);
+    if (!services->TheSession().Usable()) {
+        std::fprintf(
+            stderr,
+            "keystrip: cannot connect to the Wayland compositor \"%s\"; the bar reaches only X11 windows\n",
+            std::getenv("WAYLAND_DISPLAY"));
         return;
     }
-    auto services = std::make_unique<WaylandServices>(x11_);
     const std::vector<std::string> missing = services->TheSession().MissingProtocols();
     if (!missing.empty()) {
         std::string names;

@@ -1,9 +1,11 @@
 // Which services the Linux bar runs with: the X11 ones, or on a wlroots
 // compositor the Wayland keyboard and window services with the X11 bar window.
 //
-// KEYSTRIP_BACKEND=x11 keeps the X11 services; KEYSTRIP_BACKEND=wayland asks for
-// the Wayland ones. A compositor that lacks the protocols they need leaves the
-// bar on X11, and the bar says so once on standard error.
+// A Wayland session (WAYLAND_DISPLAY set) gets the Wayland services where the
+// compositor offers the virtual keyboard and the toplevel manager;
+// KEYSTRIP_BACKEND=x11 keeps the X11 services. A compositor that cannot be
+// reached or lacks those protocols leaves the bar on X11, and the bar says so
+// once on standard error.
 #pragma once
 
 #include <memory>
