@@ -142,6 +142,10 @@ void FltkBar::SetCaption(const EncodedText& caption) {
 void FltkBar::SetShowHints(bool on) {
     SettleFltkOptions();
     Fl_Tooltip::enable(on ? 1 : 0);
+    // Hints in proportion to the desktop's scale, as the captions are.
+    if (const int pixelsPerInch = FormPixelsPerInch(); pixelsPerInch != kDesignPixelsPerInch)
+        Fl_Tooltip::size(static_cast<Fl_Fontsize>(
+            std::lround(static_cast<double>(FL_NORMAL_SIZE) * pixelsPerInch / kDesignPixelsPerInch)));
 }
 
 void FltkBar::SetStayOnTop(bool on) {
