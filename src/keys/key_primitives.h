@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace keystrip {
+#include "platform/platform.h"
 
-constexpr std::uint8_t kVirtualKeyShift = 0x10;
-constexpr std::uint8_t kVirtualKeyControl = 0x11;
-constexpr std::uint8_t kVirtualKeyAlt = 0x12;
+namespace keystrip {
 
 // The characters typed with Shift added, whatever the active layout: those the
 // German layout types with Shift, less "%" (the Alt prefix), the dead grave

@@ -33,6 +33,13 @@ constexpr std::uint8_t kShiftStateControl = 0x02;
 constexpr std::uint8_t kShiftStateAlt = 0x04;     // Control and Alt together are AltGr on Windows
 constexpr std::uint8_t kShiftStateLevel3 = 0x08;  // the third-level shift of X layouts
 
+// The Windows virtual keys that a backend tells apart: the modifier keys, and
+// Tab, which with Alt held switches windows.
+constexpr std::uint8_t kVirtualKeyTab = 0x09;
+constexpr std::uint8_t kVirtualKeyShift = 0x10;
+constexpr std::uint8_t kVirtualKeyControl = 0x11;
+constexpr std::uint8_t kVirtualKeyAlt = 0x12;
+constexpr std::uint8_t kVirtualKeyLeftAlt = 0xa4;
 // The virtual key held for kShiftStateLevel3: right Alt, the AltGr key.
 constexpr std::uint8_t kVirtualKeyLevel3 = 0xa5;
 

@@ -39,11 +39,11 @@ constexpr int kSearchLevels = 4;
 std::uint8_t ShiftStateOfColumn(int column) {
     switch (column) {
         case 1:
-            return 1;  // Shift
+            return kShiftStateShift;
         case 4:
-            return 6;  // Ctrl+Alt, the Windows spelling of AltGr
+            return kShiftStateControl | kShiftStateAlt;  // the Windows spelling of AltGr
         case 5:
-            return 7;
+            return kShiftStateShift | kShiftStateControl | kShiftStateAlt;
         default:
             return 0;
     }
@@ -279,7 +279,7 @@ bool X11Keyboard::FindChar(unsigned char ch, KeyPosition& position, std::uint8_t
     if (keysyms.empty() && ch >= 0x01 && ch <= 0x1a) {
         // Control characters come from Ctrl with a letter.
         keysyms = {static_cast<KeySym>(XK_a + ch - 1)};
-        shiftState = 2;
+        shiftState = kShiftStateControl;
     }
     if (keysyms.empty()) return false;
     for (KeySym keysym : keysyms) {
@@ -319,9 +319,9 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
     // On Windows, Alt+Tab moves the focus within the input stream, so the keys
     // that follow it reach the next window. Here the window manager switches when
     // it gets round to handling the keys, so the Alt+Tab is kept in step with it.
-    // (0xa5 is the level-3 shift here, not an Alt key.)
-    const bool alt = virtualKey == 0x12 || virtualKey == 0xa4;
-    const bool startsSwitch = virtualKey == 0x09 && pressed && altDown_ && !switching_;
+    // (kVirtualKeyLevel3 is the level-3 shift here, not an Alt key.)
+    const bool alt = virtualKey == kVirtualKeyAlt || virtualKey == kVirtualKeyLeftAlt;
+    const bool startsSwitch = virtualKey == kVirtualKeyTab && pressed && altDown_ && !switching_;
     const bool endsSwitch = alt && !pressed && switching_;
     Window focusBefore = None;
     if (startsSwitch) {
