@@ -15,8 +15,8 @@
 #include "platform/wayland/wayland_system.h"
 #include "platform/wayland/windows/toplevels.h"
 #include "platform/wayland/windows/wayland_windows.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_windows.h"
+#include "platform/x11/session/x11_session.h"
+#include "platform/x11/windows/x11_windows.h"
 
 namespace keystrip::wayland {
 namespace {

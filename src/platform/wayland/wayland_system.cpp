@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/x11/termination.h"
+#include "platform/x11/session/termination.h"
 
 namespace keystrip::wayland {
 

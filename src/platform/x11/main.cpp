@@ -6,9 +6,9 @@
 
 #include "app/startup.h"
 #include "platform/wayland/choose_services.h"
-#include "platform/x11/key_ledger.h"
-#include "platform/x11/termination.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/keyboard/key_ledger.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/session/x11_session.h"
 #include "platform/x11/x11_platform.h"
 
 namespace {

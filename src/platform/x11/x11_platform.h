@@ -3,12 +3,12 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_file_service.h"
-#include "platform/x11/fltk_bar.h"
-#include "platform/x11/fltk_deferred_call.h"
-#include "platform/x11/fltk_dialogs.h"
-#include "platform/x11/x11_keyboard.h"
-#include "platform/x11/x11_system.h"
-#include "platform/x11/x11_windows.h"
+#include "platform/x11/bar/fltk_bar.h"
+#include "platform/x11/bar/fltk_deferred_call.h"
+#include "platform/x11/bar/fltk_dialogs.h"
+#include "platform/x11/keyboard/x11_keyboard.h"
+#include "platform/x11/system/x11_system.h"
+#include "platform/x11/windows/x11_windows.h"
 
 namespace keystrip::x11 {
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/x11/key_symbols.h"
-#include "platform/x11/termination.h"
+#include "platform/x11/keyboard/key_symbols.h"
+#include "platform/x11/session/termination.h"
 
 namespace keystrip::wayland {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "data-control-client.h"
 #include "foreign-toplevel-client.h"
-#include "platform/x11/termination.h"
+#include "platform/x11/session/termination.h"
 #include "virtual-keyboard-client.h"
 
 namespace keystrip::wayland {

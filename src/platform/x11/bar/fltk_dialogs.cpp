@@ -1,4 +1,4 @@
-#include "platform/x11/fltk_dialogs.h"
+#include "platform/x11/bar/fltk_dialogs.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/x11/fltk_display.h"
+#include "platform/x11/bar/fltk_display.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {

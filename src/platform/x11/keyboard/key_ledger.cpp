@@ -1,4 +1,4 @@
-#include "platform/x11/key_ledger.h"
+#include "platform/x11/keyboard/key_ledger.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/x11/spare_keys.h"
-#include "platform/x11/typing_keyboard.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/keyboard/spare_keys.h"
+#include "platform/x11/keyboard/typing_keyboard.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {

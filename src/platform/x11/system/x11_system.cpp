@@ -1,4 +1,4 @@
-#include "platform/x11/x11_system.h"
+#include "platform/x11/system/x11_system.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/x11/termination.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/session/x11_session.h"
 
 extern char** environ;
 

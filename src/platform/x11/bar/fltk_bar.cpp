@@ -1,4 +1,4 @@
-#include "platform/x11/fltk_bar.h"
+#include "platform/x11/bar/fltk_bar.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Tooltip.H>
@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "platform/x11/bar_fonts.h"
-#include "platform/x11/bar_widgets.h"
-#include "platform/x11/fltk_display.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/bar/bar_fonts.h"
+#include "platform/x11/bar/bar_widgets.h"
+#include "platform/x11/bar/fltk_display.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {

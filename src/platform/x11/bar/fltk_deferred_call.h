@@ -1,7 +1,7 @@
 // A deferred call on FLTK's event loop: a timeout.
 #pragma once
 
-#include "platform/x11/deferred_call.h"
+#include "platform/x11/session/deferred_call.h"
 
 namespace keystrip::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/fltk_display.h"
+#include "platform/x11/bar/fltk_display.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {

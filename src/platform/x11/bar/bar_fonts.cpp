@@ -1,4 +1,4 @@
-#include "platform/x11/bar_fonts.h"
+#include "platform/x11/bar/bar_fonts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/x11_session.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {

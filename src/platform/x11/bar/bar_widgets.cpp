@@ -1,11 +1,11 @@
-#include "platform/x11/bar_widgets.h"
+#include "platform/x11/bar/bar_widgets.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 #include <vector>
 
-#include "platform/x11/fltk_bar.h"
+#include "platform/x11/bar/fltk_bar.h"
 
 namespace keystrip::x11 {
 

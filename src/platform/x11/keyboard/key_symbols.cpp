@@ -1,4 +1,4 @@
-#include "platform/x11/key_symbols.h"
+#include "platform/x11/keyboard/key_symbols.h"
 
 #define XK_PUBLISHING
 #define XK_LATIN2

@@ -1,4 +1,4 @@
-#include "platform/x11/typing_keyboard.h"
+#include "platform/x11/keyboard/typing_keyboard.h"
 
 #include <X11/extensions/XInput2.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {

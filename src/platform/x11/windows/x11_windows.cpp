@@ -1,4 +1,4 @@
-#include "platform/x11/x11_windows.h"
+#include "platform/x11/windows/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/x11/termination.h"
-#include "platform/x11/window_manager.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/windows/window_manager.h"
+#include "platform/x11/session/x11_session.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {

@@ -1,4 +1,4 @@
-#include "platform/x11/termination.h"
+#include "platform/x11/session/termination.h"
 
 #include <FL/Fl.H>
 #include <X11/Xlib.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/x11/key_ledger.h"
+#include "platform/x11/keyboard/key_ledger.h"
 
 namespace keystrip::x11 {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/x11/window_manager.h"
+#include "platform/x11/windows/window_manager.h"
 
 namespace keystrip::x11 {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/x11/bar_fonts.h"
+#include "platform/x11/bar/bar_fonts.h"
 
 namespace keystrip::x11 {
 

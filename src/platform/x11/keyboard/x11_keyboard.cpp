@@ -1,4 +1,4 @@
-#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/keyboard/x11_keyboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -11,11 +11,11 @@
 #include <functional>
 #include <set>
 
-#include "platform/x11/key_ledger.h"
-#include "platform/x11/key_symbols.h"
-#include "platform/x11/termination.h"
-#include "platform/x11/typing_keyboard.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/keyboard/key_ledger.h"
+#include "platform/x11/keyboard/key_symbols.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/keyboard/typing_keyboard.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {

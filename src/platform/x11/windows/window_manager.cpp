@@ -1,4 +1,4 @@
-#include "platform/x11/window_manager.h"
+#include "platform/x11/windows/window_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/x11/termination.h"
-#include "platform/x11/x11_display.h"
-#include "platform/x11/x11_windows.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/session/x11_session.h"
+#include "platform/x11/windows/x11_windows.h"
 
 namespace keystrip::x11 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/x11/fltk_deferred_call.h"
+#include "platform/x11/bar/fltk_deferred_call.h"
 
 #include <FL/Fl.H>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/x11_session.h"
 
 // The requests of FetchProperties go out together through Xlib's interface for
 // extensions, which lets replies be taken as they arrive.

@@ -1,13 +1,13 @@
 // The keyboard and the other clients: where the focus is, whether the window
 // manager holds the keyboard, and whether the receiving clients have read the
 // events of keycodes about to change their meaning.
-#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/keyboard/x11_keyboard.h"
 
 #include <chrono>
 #include <functional>
 
-#include "platform/x11/termination.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {

@@ -1,7 +1,7 @@
 // The keyboard's character table for typing as written: every character the
 // keys of the active XKB group type, with the modifiers that reach it, and the
 // text path for the characters no key types.
-#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/keyboard/x11_keyboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "platform/x11/key_symbols.h"
-#include "platform/x11/typing_keyboard.h"
-#include "platform/x11/x11_display.h"
+#include "platform/x11/keyboard/key_symbols.h"
+#include "platform/x11/keyboard/typing_keyboard.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {
