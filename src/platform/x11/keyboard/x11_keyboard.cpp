@@ -13,8 +13,8 @@
 
 #include "platform/x11/keyboard/key_ledger.h"
 #include "platform/x11/keyboard/key_symbols.h"
-#include "platform/x11/session/termination.h"
 #include "platform/x11/keyboard/typing_keyboard.h"
+#include "platform/x11/session/termination.h"
 #include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {

@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/x11/session/deferred_call.h"
 #include "platform/x11/keyboard/map_read_watch.h"
 #include "platform/x11/keyboard/spare_keys.h"
+#include "platform/x11/session/deferred_call.h"
 
 namespace keystrip::x11 {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "platform/x11/session/termination.h"
-#include "platform/x11/windows/window_manager.h"
 #include "platform/x11/session/x11_session.h"
+#include "platform/x11/windows/window_manager.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {
