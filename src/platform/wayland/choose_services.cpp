@@ -15,6 +15,9 @@
 #include "platform/wayland/wayland_system.h"
 #include "platform/wayland/windows/toplevels.h"
 #include "platform/wayland/windows/wayland_windows.h"
+#include "platform/x11/session/client_messages.h"
+#include "platform/x11/session/focus.h"
+#include "platform/x11/session/timeouts.h"
 #include "platform/x11/session/x11_session.h"
 #include "platform/x11/windows/x11_windows.h"
 
@@ -36,29 +39,21 @@ bool WaylandWanted() {
 
 // The title of the bar's window that holds the X input focus; empty when the
 // focus is elsewhere.
-std::string TitleOfFocusedBar() {
-    Display* display = x11::TheDisplay();
-    if (!display) return {};
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    const Window client = x11::ClientWindowOf(focus);
-    if (client == None || !x11::IsOwnWindow(client)) return {};
-    return x11::WindowTitle(client);
+std::string TitleOfFocusedBar(x11::X11Session& x11) {
+    if (!x11.Connected()) return {};
+    const Window client = x11::FocusedClient(x11);
+    if (client == None || !x11.IsOwnWindow(client)) return {};
+    return x11::WindowTitle(x11, client);
 }
 
 // Returns once the X client that has the focus, where it answers pings, has read
 // every event sent to it before: Xwayland's clients read keys with the map they
 // last fetched.
-void ConfirmXDelivery() {
-    Display* display = x11::TheDisplay();
-    if (!display) return;
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    const Window client = x11::ClientWindowOf(focus);
-    if (client == None || x11::IsOwnWindow(client) || !x11::AnswersPing(client)) return;
-    x11::PingClient(client, x11::kWindowManagerWait);
+void ConfirmXDelivery(x11::X11Session& x11) {
+    if (!x11.Connected()) return;
+    const Window client = x11::FocusedClient(x11);
+    if (client == None || x11.IsOwnWindow(client) || !x11::AnswersPing(x11, client)) return;
+    x11::PingClient(x11, client, x11::timeouts::kWindowManager);
 }
 
 }  // namespace
@@ -73,9 +68,11 @@ public:
           toplevels_(session_),
           clipboard_(session_),
           windows_(
-              toplevels_, *x11.Services().windows, [this] { keyboard_.SendHeld(); }, TitleOfFocusedBar),
+              toplevels_, *x11.Services().windows, [this] { keyboard_.SendHeld(); },
+              [&x11] { return TitleOfFocusedBar(x11.Session()); }),
           keyboard_(
-              session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); }, ConfirmXDelivery),
+              session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); },
+              [&x11] { ConfirmXDelivery(x11.Session()); }),
           system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }),
           bar_(*x11.Services().bar, keyboard_) {}
     ~WaylandServices() {

@@ -8,7 +8,6 @@
 #include "platform/wayland/choose_services.h"
 #include "platform/x11/keyboard/key_ledger.h"
 #include "platform/x11/session/termination.h"
-#include "platform/x11/session/x11_session.h"
 #include "platform/x11/x11_platform.h"
 
 namespace {
@@ -19,7 +18,8 @@ constexpr int kExitNoDisplay = 4;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (keystrip::x11::TheDisplay() == nullptr) {
+    static keystrip::x11::X11Platform platform;
+    if (!platform.Connected()) {
         const char* name = std::getenv("DISPLAY");
         if (name != nullptr && name[0] != '\0')
             std::fprintf(stderr, "keystrip: cannot open the X display \"%s\"\n", name);
@@ -27,11 +27,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "keystrip: no X display: DISPLAY is not set\n");
         return kExitNoDisplay;
     }
-    static keystrip::x11::X11Platform platform;
     static keystrip::wayland::LinuxServices services(platform);
     keystrip::InstallPlatform(services.Services());
-    keystrip::x11::InstallTerminationHandlers([] { services.GiveBack(); });
+    keystrip::x11::InstallTerminationHandlers([] { services.GiveBack(); }, keystrip::x11::EmergencyRelease);
     // Spare keycodes that a killed bar left bound serve again.
-    keystrip::x11::ReleaseKeysOfEndedBars();
+    keystrip::x11::ReleaseKeysOfEndedBars(platform.Session());
     return keystrip::KeystripMain(std::vector<std::string>(argv + 1, argv + argc));
 }

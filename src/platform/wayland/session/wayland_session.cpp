@@ -139,7 +139,8 @@ bool Session::Pump() {
 
 bool Session::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     bool result = false;
-    x11::NapUntil([&] { return (result = Pump() && done()) || !Usable(); }, timeout, kWaitStep);
+    x11::WaitUntil([&] { return (result = Pump() && done()) || !Usable(); }, timeout,
+                   x11::WaitStep{kWaitStep});
     return result;
 }
 

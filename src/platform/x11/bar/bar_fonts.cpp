@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
+#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -159,7 +160,7 @@ int LargestDrawableSize(Fl_Font face) {
     if (found != largest.end()) return found->second;
     int size = kLargestFreeTypeSize;
     GlyphExtent extent;
-    Display* display = TheDisplay();
+    Display* display = fl_display;  // FLTK draws on the session's connection
     const char* name = Fl::get_font(face);
     if (display && name && ScalableGlyphExtent(name, extent) && extent.width > 0 && extent.height > 0) {
         long units = XExtendedMaxRequestSize(display);

@@ -14,6 +14,8 @@
 #include "platform/x11/bar/bar_fonts.h"
 #include "platform/x11/bar/bar_widgets.h"
 #include "platform/x11/bar/fltk_display.h"
+#include "platform/x11/session/termination.h"
+#include "platform/x11/session/timeouts.h"
 #include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
@@ -34,8 +36,8 @@ int WindowSize(std::int64_t value, int largest) {
 
 // The form, frame included, is never larger than the screen, as on Windows,
 // where a window is never larger than its largest tracking size, the desktop's.
-PixelSize LargestClientSize(const FrameExtents& frame) {
-    const PixelSize screen = ScreenSizeInPixels();
+PixelSize LargestClientSize(X11Session& session, const FrameExtents& frame) {
+    const PixelSize screen = ScreenSizeInPixels(session);
     return {std::max(1, screen.width - frame.left - frame.right),
             std::max(1, screen.height - frame.top - frame.bottom)};
 }
@@ -50,9 +52,9 @@ void FltkBar::SetApplicationTitle(const EncodedText& title) {
 }
 
 bool FltkBar::CreateForm(BarWindowSink& sink) {
-    if (!UseFltk()) return false;
+    if (!UseFltk(session_)) return false;
     sink_ = &sink;
-    extents_ = RequestedFrameExtents();
+    extents_ = RequestedFrameExtents(session_);
     // FLTK constructs the window at its size without a resize: none is reported.
     const ClientRect client = ClientOf(outer_, extents_);
     form_ = new FormWindow(*this, client.x, client.y, client.width, client.height);
@@ -60,7 +62,7 @@ bool FltkBar::CreateForm(BarWindowSink& sink) {
     form_->copy_label(Utf8Of(caption_).c_str());
     form_->copy_tooltip(nullptr);
     form_->resizable(form_);
-    const PixelSize largest = LargestClientSize(extents_);
+    const PixelSize largest = LargestClientSize(session_, extents_);
     form_->size_range(kSmallestClientSize, kSmallestClientSize, largest.width, largest.height);
     form_->end();
     SetApplicationTitle(applicationTitle_);
@@ -69,8 +71,13 @@ bool FltkBar::CreateForm(BarWindowSink& sink) {
 
 void FltkBar::ShowForm() {
     form_->show();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!Mapped() && std::chrono::steady_clock::now() < deadline) Fl::wait(0.01);
+    // FLTK handles the events of the new window meanwhile.
+    WaitUntil(
+        [this] {
+            Fl::wait(0.0);
+            return Mapped();
+        },
+        timeouts::kFormMapped, WaitStep{std::chrono::milliseconds(10)});
     if (stayOnTop_) RequestState("_NET_WM_STATE_ABOVE", true);
     if (taskbarHidden_) RequestState("_NET_WM_STATE_SKIP_TASKBAR", true);
     // The frame may differ from the one announced: place the outer rectangle again.
@@ -96,20 +103,20 @@ void FltkBar::DestroyForm() {
     form_->hide();
     delete form_;
     form_ = nullptr;
-    XSync(TheDisplay(), False);
+    XSync(session_.Connection(), False);
 }
 
 bool FltkBar::Shown() const { return form_ && form_->shown(); }
 
-bool FltkBar::Mapped() const { return Shown() && IsOnScreen(fl_xid(form_)); }
+bool FltkBar::Mapped() const { return Shown() && IsOnScreen(session_, fl_xid(form_)); }
 
 FrameExtents FltkBar::Extents() {
-    if (Shown()) ReadFrameExtents(fl_xid(form_), extents_);
+    if (Shown()) ReadFrameExtents(session_, fl_xid(form_), extents_);
     return extents_;
 }
 
 FltkBar::ClientRect FltkBar::ClientOf(const PixelRect& outer, const FrameExtents& frame) {
-    const PixelSize largest = LargestClientSize(frame);
+    const PixelSize largest = LargestClientSize(session_, frame);
     std::int64_t x = std::int64_t{outer.left} + frame.left;
     std::int64_t y = std::int64_t{outer.top} + frame.top;
     const std::int64_t width = std::int64_t{outer.right} - outer.left - frame.left - frame.right;
@@ -126,12 +133,12 @@ void FltkBar::ApplyOuterRect() {
     const ClientRect client = ClientOf(outer_, Extents());
     form_->resize(client.x, client.y, client.width, client.height);
     if (!Mapped()) return;
-    XSync(TheDisplay(), False);
+    XSync(session_.Connection(), False);
     Fl::wait(0.05);
 }
 
 void FltkBar::RequestState(const char* state, bool on) {
-    if (Shown()) RequestWindowState(fl_xid(form_), state, on);
+    if (Shown()) RequestWindowState(session_, fl_xid(form_), state, on);
 }
 
 void FltkBar::SetCaption(const EncodedText& caption) {
@@ -222,7 +229,7 @@ void FltkBar::SetButtonTextEncoding(TextEncoding encoding) { buttonTextEncoding_
 std::string FltkBar::ButtonText(const std::string& text) const { return Utf8Of({text, buttonTextEncoding_}); }
 
 PixelSize FltkBar::MeasureCaption(const std::string& caption, const BarFont& font) {
-    if (!UseFltk()) return {};
+    if (!UseFltk(session_)) return {};
     const FltkFont fltkFont = FltkFontOf(font, PixelsPerInch());
     fl_font(fltkFont.face, fltkFont.size);
     const std::string text = ButtonText(caption);
@@ -244,7 +251,7 @@ WindowPlacement FltkBar::GetPlacement() {
         const FrameExtents frame = Extents();
         int x = 0, y = 0;
         Window child = None;
-        XTranslateCoordinates(TheDisplay(), fl_xid(form_), RootOfScreen(), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(session_.Connection(), fl_xid(form_), session_.Root(), 0, 0, &x, &y, &child);
         outer_ = {x - frame.left, y - frame.top, x + form_->w() + frame.right, y + form_->h() + frame.bottom};
     }
     placement.normalRect = outer_;
@@ -265,7 +272,7 @@ void FltkBar::SetPlacement(const WindowPlacement& placement) {
 
 bool FltkBar::IsVisible() { return Mapped(); }
 
-bool FltkBar::IsApplicationMinimized() { return Shown() && IsIconic(fl_xid(form_)); }
+bool FltkBar::IsApplicationMinimized() { return Shown() && IsIconic(session_, fl_xid(form_)); }
 
 void FltkBar::Repaint() {
     if (!form_) return;
@@ -273,9 +280,9 @@ void FltkBar::Repaint() {
     Fl::flush();
 }
 
-PixelSize FltkBar::ScreenSize() { return ScreenSizeInPixels(); }
+PixelSize FltkBar::ScreenSize() { return ScreenSizeInPixels(session_); }
 
-std::vector<PixelRect> FltkBar::ScreenRects() { return ScreenRectsInPixels(); }
+std::vector<PixelRect> FltkBar::ScreenRects() { return ScreenRectsInPixels(session_); }
 
 PixelSize FltkBar::SizingFrame() {
     const FrameExtents frame = Extents();
@@ -287,9 +294,9 @@ PixelSize FltkBar::MinimumFormSize() {
     return {frame.left + frame.right + kSmallestClientSize, frame.top + frame.bottom + kSmallestClientSize};
 }
 
-int FltkBar::PixelsPerInch() { return ScreenPixelsPerInch(); }
+int FltkBar::PixelsPerInch() { return ScreenPixelsPerInch(session_); }
 
-int FltkBar::FormPixelsPerInch() { return DesktopScalePixelsPerInch(); }
+int FltkBar::FormPixelsPerInch() { return DesktopScalePixelsPerInch(session_); }
 
 void FltkBar::FormResized() {
     if (sink_) sink_->Resized();
@@ -309,12 +316,12 @@ void FltkBar::ClickBegins() {
     clickWindow_ = Shown() ? fl_xid(form_) : None;
     if (clickWindow_ == None) return;
     // A click that came while the bar typed found another window active.
-    if (!HasFocus(clickWindow_)) ThePlatform().windows->Activate(clickWindow_);
-    SetAcceptsFocus(clickWindow_, false);
+    if (!HasFocus(session_, clickWindow_)) ThePlatform().windows->Activate(clickWindow_);
+    SetAcceptsFocus(session_, clickWindow_, false);
 }
 
 void FltkBar::ClickEnded() {
-    if (clickWindow_ != None && Shown()) SetAcceptsFocus(clickWindow_, true);
+    if (clickWindow_ != None && Shown()) SetAcceptsFocus(session_, clickWindow_, true);
     clickWindow_ = None;
 }
 

@@ -17,6 +17,8 @@ class FlatButton;
 
 class FltkBar final : public BarWindowService {
 public:
+    explicit FltkBar(X11Session& session) : session_(session) {}
+
     void SetApplicationTitle(const EncodedText& title) override;
     bool CreateForm(BarWindowSink& sink) override;
     void ShowForm() override;
@@ -68,7 +70,7 @@ private:
 
     // The client area of an outer rectangle in that frame, within what X holds:
     // positions in 16 bits, sizes from 1 up to the screen's, frame included.
-    static ClientRect ClientOf(const PixelRect& outer, const FrameExtents& frame);
+    ClientRect ClientOf(const PixelRect& outer, const FrameExtents& frame);
     bool Shown() const;
     bool Mapped() const;
     // The frame the window manager gives the form, as last known.
@@ -82,6 +84,7 @@ private:
     void SweepRemovedButtons();
     static void SweepRemovedButtons(void* bar);
 
+    X11Session& session_;
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;

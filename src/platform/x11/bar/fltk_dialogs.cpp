@@ -44,8 +44,8 @@ private:
 
 void CloseOnOk(Fl_Widget* widget, void*) { widget->window()->hide(); }
 
-void ShowBox(const std::string& caption, const std::string& text, bool errorIcon) {
-    if (!UseFltk()) {
+void ShowBox(X11Session& session, const std::string& caption, const std::string& text, bool errorIcon) {
+    if (!UseFltk(session)) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
@@ -89,11 +89,11 @@ void ShowBox(const std::string& caption, const std::string& text, bool errorIcon
 }  // namespace
 
 void FltkDialogs::ShowMessageBox(const std::string& caption, const std::string& text) {
-    ShowBox(caption, text, false);
+    ShowBox(session_, caption, text, false);
 }
 
 void FltkDialogs::ShowException(const std::string& caption, const std::string& text) {
-    ShowBox(caption, text, true);
+    ShowBox(session_, caption, text, true);
 }
 
 }  // namespace keystrip::x11

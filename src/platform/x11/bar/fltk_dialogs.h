@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 
@@ -10,8 +11,12 @@ namespace keystrip::x11 {
 // the Windows message boxes. Without a display the text goes to standard error.
 class FltkDialogs final : public DialogService {
 public:
+    explicit FltkDialogs(X11Session& session) : session_(session) {}
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void ShowException(const std::string& caption, const std::string& text) override;
+
+private:
+    X11Session& session_;
 };
 
 }  // namespace keystrip::x11

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/x11/session/x11_session.h"
-
 namespace keystrip::x11 {
 namespace {
 
@@ -63,11 +61,11 @@ void SettleFltkOptions() {
     Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
 }
 
-bool UseFltk() {
+bool UseFltk(X11Session& session) {
     static bool ready = false;
     if (ready) return true;
     SettleFltkOptions();
-    Display* display = TheDisplay();
+    Display* display = session.Connection();
     if (!display) return false;
     fl_open_display(display);
     Fl::visual(FL_RGB);
@@ -75,15 +73,15 @@ bool UseFltk() {
     return true;
 }
 
-PixelSize ScreenSizeInPixels() {
-    Display* display = TheDisplay();
+PixelSize ScreenSizeInPixels(X11Session& session) {
+    Display* display = session.Connection();
     if (!display) return {};
     return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
 }
 
-std::vector<PixelRect> ScreenRectsInPixels() {
+std::vector<PixelRect> ScreenRectsInPixels(X11Session& session) {
     std::vector<PixelRect> screens;
-    if (!UseFltk()) return screens;
+    if (!UseFltk(session)) return screens;
     for (int n = 0; n < Fl::screen_count(); ++n) {
         int x = 0, y = 0, w = 0, h = 0;
         Fl::screen_xywh(x, y, w, h, n);
@@ -92,15 +90,15 @@ std::vector<PixelRect> ScreenRectsInPixels() {
     return screens;
 }
 
-int DesktopScalePixelsPerInch() {
-    Display* display = TheDisplay();
+int DesktopScalePixelsPerInch(X11Session& session) {
+    Display* display = session.Connection();
     if (!display) return kDesignPixelsPerInch;
     const int dpi = DesktopPixelsPerInch(display);
     return dpi > 0 ? dpi : kDesignPixelsPerInch;
 }
 
-int ScreenPixelsPerInch() {
-    Display* display = TheDisplay();
+int ScreenPixelsPerInch(X11Session& session) {
+    Display* display = session.Connection();
     if (!display) return kDefaultPixelsPerInch;
     if (const int dpi = DesktopPixelsPerInch(display); dpi > 0) return dpi;
     const int screen = DefaultScreen(display);

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/x11/keyboard/spare_keys.h"
 #include "platform/x11/keyboard/typing_keyboard.h"
+#include "platform/x11/session/window_properties.h"
 #include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
@@ -22,8 +22,10 @@ constexpr int kKeycodes = 256;
 constexpr long kEntryItems = 4;  // owner window, keycode, plain keysym, Shift keysym
 constexpr const char* kLedgerProperty = "_KEYSTRIP_SPARE_KEYS";
 
-// Written by the user-interface thread only; read by a signal handler at worst
-// half-way through a change, which costs one key that is not given back.
+// What a signal handler must reach to give the keyboard back (EmergencyRelease),
+// hence here and not in the session. Written by the user-interface thread only;
+// read by a signal handler at worst half-way through a change, which costs one
+// key that is not given back.
 volatile std::sig_atomic_t keyDown[kKeycodes];
 volatile std::sig_atomic_t bound[kKeycodes];
 KeySym boundSyms[kKeycodes][2];
@@ -38,12 +40,8 @@ struct Entry {
     KeySym plain, shifted;
 };
 
-// An atom is the server's: the one interned first serves every connection.
-Atom LedgerAtom(Display* display) {
-    static Atom atom = None;
-    if (atom == None) atom = XInternAtom(display, kLedgerProperty, False);
-    return atom;
-}
+// Interned on the connection given: the emergency release has one of its own.
+Atom LedgerAtom(Display* display) { return XInternAtom(display, kLedgerProperty, False); }
 
 std::vector<Entry> ReadEntries(Display* display) {
     std::vector<Entry> entries;
@@ -78,10 +76,9 @@ void WriteEntries(Display* display, const std::vector<Entry>& entries) {
                     reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
 }
 
-// Drops the entries of the owner, under a server grab so that no other bar's
-// entry made meanwhile is lost.
+// Drops the entries of the owner. The caller holds the server, so that no other
+// bar's entry made meanwhile is lost.
 void RemoveEntriesOf(Display* display, Window owner) {
-    const ServerGrab grab(display);
     std::vector<Entry> entries = ReadEntries(display);
     const std::size_t before = entries.size();
     std::erase_if(entries, [owner](const Entry& entry) { return entry.owner == owner; });
@@ -121,7 +118,8 @@ void ReleaseKeysDown(Display* display) {
     }
 }
 
-void NoteBinding(Display* display, KeyCode keycode, KeySym plain, KeySym shifted) {
+void NoteBinding(X11Session& session, KeyCode keycode, KeySym plain, KeySym shifted) {
+    Display* display = session.RawConnection();
     bound[keycode] = 0;
     if (plain == NoSymbol && shifted == NoSymbol) return;
     boundSyms[keycode][0] = plain;
@@ -137,14 +135,16 @@ void NoteBinding(Display* display, KeyCode keycode, KeySym plain, KeySym shifted
                     reinterpret_cast<const unsigned char*>(entry), kEntryItems);
 }
 
-void NoteAllUnbound(Display* display) {
+void NoteAllUnbound(X11Session& session) {
     for (auto& flag : bound) flag = 0;
-    if (ownerWindow != None) RemoveEntriesOf(display, ownerWindow);
+    if (ownerWindow == None) return;
+    const ServerGrab grab(session);
+    RemoveEntriesOf(session.RawConnection(), ownerWindow);
 }
 
-std::set<KeyCode> KeycodesOfOtherBars(Display* display) {
+std::set<KeyCode> KeycodesOfOtherBars(X11Session& session) {
     std::set<KeyCode> keycodes;
-    for (const Entry& entry : ReadEntries(display)) {
+    for (const Entry& entry : ReadEntries(session.RawConnection())) {
         if (entry.owner != ownerWindow) keycodes.insert(entry.keycode);
     }
     return keycodes;
@@ -159,22 +159,24 @@ void EmergencyRelease() {
         if (bound[keycode])
             bindings[static_cast<KeyCode>(keycode)] = {boundSyms[keycode][0], boundSyms[keycode][1]};
     }
+    XGrabServer(display);
     EmptyRows(display, bindings);
     if (ownerWindow != None) RemoveEntriesOf(display, ownerWindow);
+    XUngrabServer(display);
     XCloseDisplay(display);
 }
 
-void ReleaseKeysOfEndedBars() {
-    Display* display = TheDisplay();
+void ReleaseKeysOfEndedBars(X11Session& session) {
+    Display* display = session.RawConnection();
     if (!display || ReadEntries(display).empty()) return;
     {
-        const ServerGrab grab(display);
+        const ServerGrab grab(session);
         std::vector<Entry> entries = ReadEntries(display);
         std::map<Window, bool> alive;
         for (const Entry& entry : entries) alive.try_emplace(entry.owner, false);
         std::vector<PropertyRequest> checks;
         for (const auto& owner : alive) checks.push_back({owner.first, XA_WM_NAME, AnyPropertyType});
-        const std::vector<FetchedProperty> answers = FetchProperties(checks);
+        const std::vector<FetchedProperty> answers = FetchProperties(display, checks);
         std::size_t next = 0;
         for (auto& [owner, exists] : alive) exists = answers[next++].windowExists;
         std::set<KeyCode> ofLiveBars;

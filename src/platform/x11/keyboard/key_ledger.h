@@ -17,6 +17,8 @@
 
 #include <set>
 
+#include "platform/x11/session/x11_session.h"
+
 namespace keystrip::x11 {
 
 // A key event the bar sent.
@@ -24,21 +26,21 @@ void NoteKeyEvent(KeyCode keycode, bool pressed);
 // Releases the keys that the key events sent hold down.
 void ReleaseKeysDown(Display* display);
 // The keysyms now bound to a spare keycode; NoSymbol twice when it is given back.
-void NoteBinding(Display* display, KeyCode keycode, KeySym plain, KeySym shifted);
+void NoteBinding(X11Session& session, KeyCode keycode, KeySym plain, KeySym shifted);
 // Every spare keycode the bar bound is given back: its root entries go.
-void NoteAllUnbound(Display* display);
+void NoteAllUnbound(X11Session& session);
 
 // The spare keycodes that other running bars have bound: their keysyms are theirs
 // to give back at any time, so they are not this bar's to type with.
-std::set<KeyCode> KeycodesOfOtherBars(Display* display);
+std::set<KeyCode> KeycodesOfOtherBars(X11Session& session);
 
 // Over a new connection to the display: releases the keys noted down and gives
 // back the spare keycodes that still carry what was bound to them. Bounded in
-// time; for the last moments of the process.
+// time; for the last moments of the process, from a signal handler.
 void EmergencyRelease();
 
 // Gives back the spare keycodes of bars that ended without doing so (their owner
 // window is gone), where they still carry what those bars bound.
-void ReleaseKeysOfEndedBars();
+void ReleaseKeysOfEndedBars(X11Session& session);
 
 }  // namespace keystrip::x11

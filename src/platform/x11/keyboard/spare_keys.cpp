@@ -4,7 +4,6 @@
 
 #include "platform/x11/keyboard/key_ledger.h"
 #include "platform/x11/keyboard/typing_keyboard.h"
-#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 namespace {
@@ -12,14 +11,6 @@ namespace {
 bool IsEmpty(KeySym plain, KeySym shifted) { return plain == NoSymbol && shifted == NoSymbol; }
 
 }  // namespace
-
-std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode) {
-    if (keycode < rows->min_key_code || keycode > rows->max_key_code) return {NoSymbol, NoSymbol};
-    const XkbSymMapRec& map = rows->map->key_sym_map[keycode];
-    if (XkbNumGroups(map.group_info) != 1 || map.width != 2) return {NoSymbol, NoSymbol};
-    const KeySym* syms = XkbKeySymsPtr(rows, keycode);
-    return {syms[0], syms[1]};
-}
 
 // A free Shift level shows the plain keysym: a key with one keysym alone would
 // be taken for a letter's lower and upper case, "Š" typing "š".
@@ -38,7 +29,7 @@ void SpareKeys::Adopt(Display* display, const std::vector<KeyCode>& emptyKeycode
         const bool ours = rowOf(entry.first) == Visible(entry.second);
         if (!ours) {
             originals_.erase(entry.first);
-            NoteBinding(display, entry.first, NoSymbol, NoSymbol);
+            NoteBinding(session_, entry.first, NoSymbol, NoSymbol);
         }
         return !ours;
     });
@@ -171,7 +162,7 @@ void SpareKeys::WriteRow(KeyCode keycode, const Row& row) {
 }
 
 bool SpareKeys::MoveTakenKeycodes(std::map<KeyCode, Held>& changes, std::map<KeyCode, KeyCode>& moved) {
-    const std::set<KeyCode> ofOthers = KeycodesOfOtherBars(display_);
+    const std::set<KeyCode> ofOthers = KeycodesOfOtherBars(session_);
     const auto emptyRow = [this](int keycode) {
         return keycode >= rows_->min_key_code && keycode <= rows_->max_key_code &&
                XkbKeyNumSyms(rows_, static_cast<KeyCode>(keycode)) == 0 && rows_->map->modmap[keycode] == 0;
@@ -207,7 +198,7 @@ bool SpareKeys::MoveTakenKeycodes(std::map<KeyCode, Held>& changes, std::map<Key
 SpareKeys::Commitment SpareKeys::Apply(std::map<KeyCode, Held> changes, std::map<KeyCode, KeyCode>& moved) {
     const auto keep = [this](KeyCode keycode, const Held& held) {
         const auto [plain, shifted] = Visible(held);
-        NoteBinding(display_, keycode, plain, shifted);
+        NoteBinding(session_, keycode, plain, shifted);
         if (IsEmpty(held.levels[0], held.levels[1])) {
             held_.erase(keycode);
             originals_.erase(keycode);
@@ -220,7 +211,7 @@ SpareKeys::Commitment SpareKeys::Apply(std::map<KeyCode, Held> changes, std::map
     // The range in one request, the keys in between written back as they are
     // now, read just before. The server is held meanwhile, so that no other bar's
     // change made in between is written over with what was read before it.
-    const ServerGrab grab(display_);
+    const ServerGrab grab(session_);
     const auto made = [](bool done) { return done ? Commitment::Made : Commitment::Refused; };
     if (!ReadRows()) return made(ApplyByCore(changes));
     if (!MoveTakenKeycodes(changes, moved)) {
@@ -279,7 +270,7 @@ void SpareKeys::Release() {
     if (!changes.empty() && Apply(std::move(changes), moved) != Commitment::Made) return;
     held_.clear();
     originals_.clear();
-    NoteAllUnbound(display_);
+    NoteAllUnbound(session_);
     XFlush(display_);
 }
 

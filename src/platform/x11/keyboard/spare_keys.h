@@ -36,11 +36,9 @@
 #include <utility>
 #include <vector>
 
-namespace keystrip::x11 {
+#include "platform/x11/session/x11_session.h"
 
-// The plain and Shift keysym of a key row as the bar binds it (one group of two
-// levels); NoSymbol twice for any other row.
-std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode);
+namespace keystrip::x11 {
 
 class SpareKeys {
 public:
@@ -56,7 +54,8 @@ public:
     };
 
     // confirm returns once the clients that received the runs sent so far have read them.
-    explicit SpareKeys(std::function<void()> confirm) : confirm_(std::move(confirm)) {}
+    SpareKeys(X11Session& session, std::function<void()> confirm)
+        : session_(session), confirm_(std::move(confirm)) {}
     ~SpareKeys();
     SpareKeys(const SpareKeys&) = delete;
     SpareKeys& operator=(const SpareKeys&) = delete;
@@ -136,9 +135,10 @@ private:
     Row RowOf(KeyCode keycode) const;
     void WriteRow(KeyCode keycode, const Row& row);
 
+    X11Session& session_;
     std::function<void()> confirm_;
-    Display* display_ = nullptr;
-    std::vector<KeyCode> free_;  // ascending: the empty keycodes and those held
+    Display* display_ = nullptr;  // once a map is adopted
+    std::vector<KeyCode> free_;   // ascending: the empty keycodes and those held
     std::map<KeyCode, Held> held_;
     std::map<KeyCode, Held> planned_;   // the run's new contents of keycodes
     std::set<KeyCode> used_;            // the keycodes the run uses

@@ -114,21 +114,23 @@ struct BothMaps {
 
 }  // namespace
 
-void AlignTypingKeyboard(Display* display) {
+void AlignTypingKeyboard(X11Session& session) {
+    Display* display = session.RawConnection();
     const int xtest = XTestKeyboardOf(display);
     if (xtest == 0) return;
     // Both maps read at one moment: another bar changing the map in between
     // would make them look different.
-    const ServerGrab grab(display);
+    const ServerGrab grab(session);
     if (BothMaps(display, xtest).Differ() && !CopyMap(display, XkbUseCoreKbd, static_cast<unsigned>(xtest)))
         std::fputs("keystrip: the XTEST keyboard could not take the keyboard's map\n", stderr);
 }
 
-bool KeepClickMap(Display* display, XkbDescPtr& replaced) {
+bool KeepClickMap(X11Session& session, XkbDescPtr& replaced) {
+    Display* display = session.RawConnection();
     replaced = nullptr;
     const int xtest = XTestKeyboardOf(display);
     if (xtest == 0) return true;
-    const ServerGrab grab(display);
+    const ServerGrab grab(session);
     if (!BothMaps(display, xtest).Differ()) return true;
     replaced = XkbGetMap(display, kMapParts, XkbUseCoreKbd);
     // The core keyboard's own id: the core keyboard alone takes the map back, not the seat's keyboard.
@@ -172,6 +174,14 @@ bool SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last) {
     ErrorTrap trap(display);
     XkbChangeMap(display, rows, &request);
     return !trap.Failed();
+}
+
+std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode) {
+    if (keycode < rows->min_key_code || keycode > rows->max_key_code) return {NoSymbol, NoSymbol};
+    const XkbSymMapRec& map = rows->map->key_sym_map[keycode];
+    if (XkbNumGroups(map.group_info) != 1 || map.width != 2) return {NoSymbol, NoSymbol};
+    const KeySym* syms = XkbKeySymsPtr(rows, keycode);
+    return {syms[0], syms[1]};
 }
 
 }  // namespace keystrip::x11

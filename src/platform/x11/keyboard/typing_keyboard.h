@@ -23,17 +23,21 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <utility>
+
+#include "platform/x11/session/x11_session.h"
+
 namespace keystrip::x11 {
 
 // Gives the XTEST keyboard the core keyboard's map where it differs.
-void AlignTypingKeyboard(Display* display);
+void AlignTypingKeyboard(X11Session& session);
 
 // Before a run of key events: when the core keyboard's map is no longer the XTEST
 // keyboard's, gives it that map back, and sets replaced to the one it had (its
 // device id in device_spec), for PutMapBack after the click; else to null. False
 // when the server refused to give it back: the click's keys would be read with
 // another layout.
-bool KeepClickMap(Display* display, XkbDescPtr& replaced);
+bool KeepClickMap(X11Session& session, XkbDescPtr& replaced);
 // Gives the core keyboard the map that KeepClickMap replaced, and frees it.
 void PutMapBack(Display* display, XkbDescPtr map);
 
@@ -46,5 +50,8 @@ int GroupOfKey(XkbDescPtr xkb, KeyCode keycode, int group);
 // Sends the key rows from first to last of a map that ReadKeyRows read as one
 // change of the keyboards' maps. False when the server refused it.
 bool SendRows(Display* display, XkbDescPtr rows, KeyCode first, KeyCode last);
+// The plain and Shift keysym of a key row as the bar binds it to a spare keycode
+// (one group of two levels); NoSymbol twice for any other row.
+std::pair<KeySym, KeySym> BoundLevels(XkbDescPtr rows, KeyCode keycode);
 
 }  // namespace keystrip::x11

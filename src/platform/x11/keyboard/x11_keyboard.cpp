@@ -14,21 +14,12 @@
 #include "platform/x11/keyboard/key_ledger.h"
 #include "platform/x11/keyboard/key_symbols.h"
 #include "platform/x11/keyboard/typing_keyboard.h"
+#include "platform/x11/session/focus.h"
 #include "platform/x11/session/termination.h"
-#include "platform/x11/session/x11_session.h"
+#include "platform/x11/session/timeouts.h"
 
 namespace keystrip::x11 {
 namespace {
-
-// How long a click waits for other bars to give back the spare keycodes they hold
-// when it finds none free: they do so a second after their clicks.
-constexpr auto kOtherBarsWait = std::chrono::seconds(3);
-// Long enough for the receiving clients to translate the events of a click.
-constexpr std::chrono::milliseconds kSpareKeyRelease{1000};
-
-// How long the first keys of a click wait for the user to let go of the
-// modifier keys held as the bar was clicked (Shift with the click, say).
-constexpr auto kUserModifiersWait = std::chrono::seconds(1);
 
 // Columns of a core keysym row searched for a character: plain, Shift, AltGr,
 // AltGr+Shift (2 and 3 belong to a second layout group); the levels of the
@@ -51,17 +42,20 @@ std::uint8_t ShiftStateOfColumn(int column) {
 
 }  // namespace
 
-X11Keyboard::X11Keyboard(DeferredCall& spareKeyRelease)
-    : spare_([this] { ConfirmDelivery(); }), spareKeyRelease_(spareKeyRelease) {
-    SetHeldKeyEventSender([this] { SendHeld(); });
+X11Keyboard::X11Keyboard(X11Session& session, DeferredCall& spareKeyRelease)
+    : session_(session),
+      spare_(session, [this] { delivery_.Confirm(); }),
+      delivery_(session),
+      altTab_(session),
+      spareKeyRelease_(spareKeyRelease) {
+    session_.SetHeldKeyEvents(this);
 }
 
 X11Keyboard::~X11Keyboard() {
-    SetHeldKeyEventSender(nullptr);
+    session_.SetHeldKeyEvents(nullptr);
     spareKeyRelease_.Cancel();
     if (!display_) return;
     SendHeld();
-    if (grabProbe_ != None) XDestroyWindow(display_, grabProbe_);
     GiveBack();
 }
 
@@ -80,8 +74,7 @@ void X11Keyboard::ForgetMap() {
     userModifiersChecked_ = false;
     mapLoaded_ = false;
     characterMapLoaded_ = false;
-    answersPing_.clear();
-    readsNoMap_.clear();
+    delivery_.ClickBegins();
     receiver_ = None;
 }
 
@@ -93,7 +86,7 @@ void X11Keyboard::EndClick() {
 
 void X11Keyboard::PutBackNewMap(bool afterDelivery) {
     if (!mapToPutBack_) return;
-    if (afterDelivery) ConfirmDelivery();
+    if (afterDelivery) delivery_.Confirm();
     PutMapBack(display_, mapToPutBack_);
     mapToPutBack_ = nullptr;
     mapLoaded_ = false;
@@ -108,33 +101,33 @@ void X11Keyboard::ClickBegins() {
 void X11Keyboard::ClickEnded() {
     // The click's held-back key events go out before its bindings are counted.
     EndClick();
-    if (!spare_.Empty()) spareKeyRelease_.Schedule(kSpareKeyRelease, [this] { ReleaseSpareKeys(); });
+    if (!spare_.Empty())
+        spareKeyRelease_.Schedule(timeouts::kSpareKeyRelease, [this] { ReleaseSpareKeys(); });
 }
 
 void X11Keyboard::ReleaseSpareKeys() {
     SendHeld();
     if (!display_ || spare_.Empty()) return;
     spare_.Release();
-    receivers_.clear();
+    delivery_.ForgetReceivers();
     mapLoaded_ = false;
     characterMapLoaded_ = false;
 }
 
 bool X11Keyboard::LoadMap() {
     if (mapLoaded_) return true;
-    display_ = TheDisplay();
+    display_ = session_.RawConnection();
     if (!display_) return false;
     // Keycodes listed for other bars: those of bars that were killed are given
     // back first, before the map is read.
-    ofOtherBars_ = KeycodesOfOtherBars(display_);
+    ofOtherBars_ = KeycodesOfOtherBars(session_);
     if (!ofOtherBars_.empty()) {
-        ReleaseKeysOfEndedBars();
-        ofOtherBars_ = KeycodesOfOtherBars(display_);
+        ReleaseKeysOfEndedBars(session_);
+        ofOtherBars_ = KeycodesOfOtherBars(session_);
     }
-    // Which clients fetch the map is watched from before the bar first changes it.
-    mapReads_.Start(display_);
+    delivery_.StartWatching();
     // XTest's events come from a keyboard whose map must read them as the core one does.
-    AlignTypingKeyboard(display_);
+    AlignTypingKeyboard(session_);
     XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
     int per = 0;
     KeySym* keysyms =
@@ -265,8 +258,8 @@ bool X11Keyboard::AwaitSpareKeysOfOtherBars() {
     // Other bars give theirs back a second after their clicks.
     SendHeld();
     const bool someCameBack =
-        NapUntil([this] { return KeycodesOfOtherBars(display_).size() < ofOtherBars_.size(); },
-                 kOtherBarsWait, std::chrono::milliseconds(10));
+        WaitUntil([this] { return KeycodesOfOtherBars(session_).size() < ofOtherBars_.size(); },
+                  timeouts::kOtherBars, WaitStep{std::chrono::milliseconds(10)});
     if (!someCameBack) return false;
     mapLoaded_ = false;
     characterMapLoaded_ = false;
@@ -316,48 +309,10 @@ void X11Keyboard::SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, b
     }
     if (keycode == 0) return;
 
-    // On Windows, Alt+Tab moves the focus within the input stream, so the keys
-    // that follow it reach the next window. Here the window manager switches when
-    // it gets round to handling the keys, so the Alt+Tab is kept in step with it.
-    // (kVirtualKeyLevel3 is the level-3 shift here, not an Alt key.)
-    const bool alt = virtualKey == kVirtualKeyAlt || virtualKey == kVirtualKeyLeftAlt;
-    const bool startsSwitch = virtualKey == kVirtualKeyTab && pressed && altDown_ && !switching_;
-    const bool endsSwitch = alt && !pressed && switching_;
-    Window focusBefore = None;
-    if (startsSwitch) {
-        SendHeld();
-        focusBefore = CurrentFocus();
-    }
-    // The manager ends its window cycle on the Alt release, so that release must
-    // reach it: it takes the keyboard only when it handles the Tab press, which
-    // may be well after the Tab release on a busy machine. Released before, Alt
-    // would go to the bar, and the manager would cycle on, eating the keys typed next.
-    if (endsSwitch) {
-        SendHeld();
-        AwaitWindowManager(
-            [this] { return KeyboardHeldElsewhere() || CurrentFocus() != focusBeforeSwitch_; });
-    }
-
-    Hold(keycode, pressed);
-
-    if (alt) altDown_ = pressed;
-    // A Tab press that another client took (the manager's Alt+Tab binding) starts a switch.
-    if (startsSwitch) {
-        SendHeld();
-        if (KeyboardHeldElsewhere()) {
-            switching_ = true;
-            focusBeforeSwitch_ = focusBefore;
-        }
-    }
-    // The keys typed next must reach the window switched to, not the old one
-    // nor the manager's grab.
-    if (endsSwitch) {
-        SendHeld();
-        switching_ = false;
-        receiver_ = None;  // the next run goes to the window switched to
-        AwaitWindowManager(
-            [this] { return CurrentFocus() != focusBeforeSwitch_ && !KeyboardHeldElsewhere(); });
-    }
+    // The next run after an Alt+Tab goes to the window switched to.
+    if (altTab_.Key(
+            virtualKey, pressed, [&] { Hold(keycode, pressed); }, [this] { SendHeld(); }))
+        receiver_ = None;
 }
 
 void X11Keyboard::Hold(KeyCode keycode, bool pressed) {
@@ -367,7 +322,7 @@ void X11Keyboard::Hold(KeyCode keycode, bool pressed) {
 }
 
 void X11Keyboard::SendHeld() {
-    if (!display_ || (held_.empty() && spare_.Empty())) return;
+    if (!display_ || (held_.empty() && !spare_.Pending())) return;
     if (!held_.empty() && !userModifiersChecked_) {
         userModifiersChecked_ = true;
         AwaitUserModifiersUp();
@@ -375,7 +330,7 @@ void X11Keyboard::SendHeld() {
     // A map that the compositor put on the keyboard meanwhile waits for the click's end.
     if (!held_.empty()) {
         XkbDescPtr replaced = nullptr;
-        const bool kept = KeepClickMap(display_, replaced);
+        const bool kept = KeepClickMap(session_, replaced);
         if (replaced) {
             if (mapToPutBack_) XkbFreeKeyboard(mapToPutBack_, 0, True);
             mapToPutBack_ = replaced;
@@ -387,13 +342,15 @@ void X11Keyboard::SendHeld() {
     }
     const bool changesMap = spare_.Pending();
     std::map<KeyCode, KeyCode> moved;
-    auto commitment = spare_.Commit(moved);
-    // Other bars give their keycodes back a second after their clicks.
-    const auto deadline = std::chrono::steady_clock::now() + kOtherBarsWait;
-    while (commitment == SpareKeys::Commitment::NoRoom && std::chrono::steady_clock::now() < deadline) {
-        Nap(std::chrono::milliseconds(20));
-        commitment = spare_.Commit(moved);
-    }
+    // Other bars give their keycodes back a second after their clicks: a run that
+    // finds no room commits again until they have.
+    auto commitment = SpareKeys::Commitment::NoRoom;
+    WaitUntil(
+        [&] {
+            commitment = spare_.Commit(moved);
+            return commitment != SpareKeys::Commitment::NoRoom;
+        },
+        timeouts::kOtherBars, WaitStep{std::chrono::milliseconds(20)});
     if (commitment != SpareKeys::Commitment::Made) {
         FailClick("the keyboard map could not be changed for the characters it lacks");
         return;
@@ -409,19 +366,19 @@ void X11Keyboard::SendHeld() {
     held_.clear();
     if (spareUsed || mapToPutBack_) {
         // The client the run went to is asked before the keycodes it used change.
-        if (receiver_ == None) receiver_ = FocusedClient();
-        receivers_.insert(receiver_);
+        if (receiver_ == None) receiver_ = FocusedClient(session_);
+        delivery_.NoteReceiver(receiver_);
     }
     spare_.RunSent();
 }
 
 void X11Keyboard::AwaitUserModifiersUp() {
-    NapUntil(
+    WaitUntil(
         [this] {
             XkbStateRec state{};
             return XkbGetState(display_, XkbUseCoreKbd, &state) != Success || state.base_mods == 0;
         },
-        kUserModifiersWait, std::chrono::milliseconds(10));
+        timeouts::kUserModifiers, WaitStep{std::chrono::milliseconds(10)});
 }
 
 void X11Keyboard::RestateGroup() {

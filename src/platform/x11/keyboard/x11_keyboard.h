@@ -3,18 +3,18 @@
 // Scan codes are X keycodes minus 8 (the evdev numbering, which matches the PC
 // scan codes of the main keys).
 //
-// Key events are held back, in call order, and sent together: before a pause
-// above 0 ms, before the keyboard or another service of the bar waits for a
-// reply or acts on windows, the clipboard or programs, and when the click ends.
+// Key events are held back, in call order, and sent together: before the
+// keyboard waits for a reply, before any other service of the bar takes the
+// session's connection (a pause above 0 ms, windows, the clipboard, programs),
+// and when the click ends.
 // A character or named key that the map lacks is given a free keycode as it is
 // looked up (SpareKeys); the keycodes the held events need are bound in one
 // change of the map just before they are sent, and keep their keysyms until
 // the spare keys are released, so the lookups and the key events of one click
 // agree. When a click needs more of them than there are free places, its events
 // go out in runs, and a keycode that an earlier run used gets another keysym
-// only once the clients that received that run confirm that they have read it:
-// those that answer _NET_WM_PING are asked; the others are watched until they
-// fetch the map anew (MapReadWatch), bounded in time, and given a moment more.
+// only once the clients that received that run confirm that they have read it
+// (DeliveryConfirmation).
 //
 // Typing as written looks characters up on the XKB map instead: the keys of the
 // active group, each level with the modifiers that select it (Shift, the level-3
@@ -34,18 +34,20 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/x11/keyboard/map_read_watch.h"
+#include "platform/x11/keyboard/alt_tab_tracker.h"
+#include "platform/x11/keyboard/delivery_confirmation.h"
 #include "platform/x11/keyboard/spare_keys.h"
 #include "platform/x11/session/deferred_call.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 
-class X11Keyboard final : public KeyboardService {
+class X11Keyboard final : public KeyboardService, public HeldKeyEvents {
 public:
     // Spare keycodes that a click bound keep their characters a while after it
     // (spareKeyRelease), so that the receiving clients translate every event
     // before the map changes back.
-    explicit X11Keyboard(DeferredCall& spareKeyRelease);
+    X11Keyboard(X11Session& session, DeferredCall& spareKeyRelease);
     ~X11Keyboard() override;
 
     void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) override;
@@ -62,6 +64,8 @@ public:
     // Sends the key events held back and the map changes they need; the spare
     // keycodes they used go back a while later.
     void ClickEnded() override;
+    // Binds what the held events need, in one change, and sends them.
+    void SendHeld() override;
     // Gives the spare keycodes their empty meaning back, in one change, once the
     // clients have read the events that used them.
     void ReleaseSpareKeys();
@@ -115,8 +119,6 @@ private:
     std::uint8_t VirtualKeyOfKeycode(KeyCode keycode) const;
     // Holds one key event back.
     void Hold(KeyCode keycode, bool pressed);
-    // Binds what the held events need, in one change, and sends them.
-    void SendHeld();
     // Gives the keyboard the map the compositor replaced during the click, once the
     // clients have read the click's events when afterDelivery.
     void PutBackNewMap(bool afterDelivery);
@@ -131,17 +133,9 @@ private:
     // The server refused what the click needs: it types nothing more (one line on
     // standard error says what failed) and leaves no key down.
     void FailClick(const char* what);
-    Window CurrentFocus() const;
-    // The client window that has the focus now, or None.
-    Window FocusedClient() const;
-    // Returns once the clients that received the key events sent so far have read them.
-    void ConfirmDelivery();
-    // True while another client (the window manager) holds the keyboard.
-    bool KeyboardHeldElsewhere();
-    // Polls until done() or the window manager wait is over.
-    void AwaitWindowManager(const std::function<bool()>& done);
 
-    Display* display_ = nullptr;
+    X11Session& session_;
+    Display* display_ = nullptr;  // the session's raw connection, once a map is loaded
     bool mapLoaded_ = false;
     int minKeycode_ = 8;
     int maxKeycode_ = 255;
@@ -159,20 +153,11 @@ private:
     bool clickFailed_ = false;           // until the next click starts
     bool userModifiersChecked_ = false;  // in this click
     XkbDescPtr mapToPutBack_ = nullptr;  // see KeepClickMap
-    // The clients that received runs with spare keycodes since they last
-    // confirmed reading; the client that has the focus, noted at the first such run
-    // of a click and after an Alt+Tab.
-    std::set<Window> receivers_;
+    // The client that has the focus, noted at the first run of a click that uses
+    // spare keycodes and after an Alt+Tab: it is asked before they change.
     Window receiver_ = None;
-    std::map<Window, bool> answersPing_;
-    MapReadWatch mapReads_;
-    std::set<Window> readsNoMap_;  // receivers that did not fetch the map in time, in this click
-    // Alt+Tab in progress (a Tab press with Alt held that the window manager
-    // took): the focus before that Tab press.
-    bool altDown_ = false;
-    bool switching_ = false;
-    Window focusBeforeSwitch_ = None;
-    Window grabProbe_ = None;
+    DeliveryConfirmation delivery_;
+    AltTabTracker altTab_;
     DeferredCall& spareKeyRelease_;
 };
 

@@ -6,26 +6,26 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/x11/keyboard/key_ledger.h"
+#include "platform/x11/session/timeouts.h"
 
 namespace keystrip::x11 {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-// The emergency release may not keep a crashed bar alive longer than this.
-constexpr unsigned kEmergencySeconds = 2;
 
 volatile std::sig_atomic_t pendingSignal = 0;
 bool ending = false;
-int wakeUp[2] = {-1, -1};        // written by the handler, so that waits end at once
-std::function<void()> giveBack;  // the keyboard over the bar's own connection
+int wakeUp[2] = {-1, -1};              // written by the handler, so that waits end at once
+std::function<void()> giveBack;        // the keyboard over the bar's own connection
+void (*emergencyRelease)() = nullptr;  // over a connection of its own
 
 void EndAsSignalled(int signal) {
     std::signal(signal, SIG_DFL);
@@ -48,14 +48,14 @@ void OnEndingSignal(int signal) {
 }
 
 void OnCrash(int signal) {
-    alarm(kEmergencySeconds);  // SIGALRM ends a release that cannot finish
-    EmergencyRelease();
+    alarm(timeouts::kEmergencySeconds);  // SIGALRM ends a release that cannot finish
+    if (emergencyRelease) emergencyRelease();
     EndAsSignalled(signal);
 }
 
 int OnLostConnection(Display*) {
-    alarm(kEmergencySeconds);
-    EmergencyRelease();
+    alarm(timeouts::kEmergencySeconds);
+    if (emergencyRelease) emergencyRelease();
     std::fputs("keystrip: lost the connection to the X display\n", stderr);
     std::_Exit(1);
 }
@@ -64,8 +64,9 @@ void OnWakeUp(int, void*) { EndIfSignalled(); }
 
 }  // namespace
 
-void InstallTerminationHandlers(std::function<void()> cleanup) {
+void InstallTerminationHandlers(std::function<void()> cleanup, void (*emergency)()) {
     giveBack = std::move(cleanup);
+    emergencyRelease = emergency;
     if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) == 0) Fl::add_fd(wakeUp[0], FL_READ, OnWakeUp);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
@@ -84,30 +85,43 @@ void EndIfSignalled() {
     EndAsSignalled(pendingSignal);
 }
 
-bool NapUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout,
-              std::chrono::nanoseconds step) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        Nap(step);
-    }
-}
+namespace {
 
-void Nap(std::chrono::nanoseconds duration) {
+// Sleeps for the time, or until a terminating signal arrives (then the process
+// ends), or until the file descriptor has something to read.
+void NapUnlessReadable(std::chrono::nanoseconds duration, int readable) {
     EndIfSignalled();
     const auto deadline = std::chrono::steady_clock::now() + duration;
     for (auto left = duration; left.count() > 0; left = deadline - std::chrono::steady_clock::now()) {
         const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
                                static_cast<long>(left.count() % 1000000000)};
         // While the cleanup runs the signal is known: a wait is only a wait.
-        if (wakeUp[0] < 0 || ending) {
+        const bool watchSignals = wakeUp[0] >= 0 && !ending;
+        pollfd watched[2];
+        nfds_t count = 0;
+        if (watchSignals) watched[count++] = {wakeUp[0], POLLIN, 0};
+        if (readable >= 0) watched[count++] = {readable, POLLIN, 0};
+        if (count == 0) {
             nanosleep(&timeout, nullptr);
             continue;
         }
-        pollfd signalled{wakeUp[0], POLLIN, 0};
-        ppoll(&signalled, 1, &timeout, nullptr);
+        const int ready = ppoll(watched, count, &timeout, nullptr);
         EndIfSignalled();
+        if (ready > 0 && readable >= 0 && (watched[count - 1].revents & POLLIN)) return;
+    }
+}
+
+}  // namespace
+
+void Nap(std::chrono::nanoseconds duration) { NapUnlessReadable(duration, -1); }
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout, WaitStep step) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left.count() <= 0) return false;
+        NapUnlessReadable(std::min<std::chrono::nanoseconds>(step.interval, left), step.readable);
     }
 }
 

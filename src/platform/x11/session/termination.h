@@ -18,14 +18,23 @@
 
 namespace keystrip::x11 {
 
-// Installs the handlers; cleanup gives the keyboard back over the bar's connection.
-void InstallTerminationHandlers(std::function<void()> cleanup);
+// Installs the handlers: cleanup gives the keyboard back over the bar's
+// connection, emergency over a new one (it may only do what a signal handler may).
+void InstallTerminationHandlers(std::function<void()> cleanup, void (*emergency)());
 // Ends the process when a terminating signal has arrived, after the cleanup.
 void EndIfSignalled();
 // Sleeps for the time, or until a terminating signal arrives: then the process ends.
 void Nap(std::chrono::nanoseconds duration);
-// Naps a step at a time until done() or the time is up; what done() last said.
-bool NapUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout,
-              std::chrono::nanoseconds step);
+
+// How a wait naps between two looks at its condition: for the interval, or less
+// when the file descriptor given (a connection) has something to read.
+struct WaitStep {
+    std::chrono::nanoseconds interval = std::chrono::milliseconds(1);
+    int readable = -1;
+};
+// The layer's one way of waiting for something: looks at done() until it holds or
+// the time is up, napping a step between looks (so that a signal ends the wait
+// too); what done() last said.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout, WaitStep step = {});
 
 }  // namespace keystrip::x11

@@ -15,13 +15,13 @@ extern char** environ;
 
 namespace keystrip::x11 {
 
-X11System::X11System() {
+X11System::X11System(X11Session& session) : session_(session) {
     // Started programs are not waited for: let the system reap them.
     signal(SIGCHLD, SIG_IGN);
 }
 
 X11System::~X11System() {
-    if (owner_ != None && TheDisplay()) XDestroyWindow(TheDisplay(), owner_);
+    if (owner_ != None && session_.Connected()) XDestroyWindow(session_.RawConnection(), owner_);
 }
 
 // A pause of 0 ms, the one before every item at Sleep=0, costs nothing: the key
@@ -29,22 +29,20 @@ X11System::~X11System() {
 // between them and what follows.
 void X11System::Pause(std::uint32_t milliseconds) {
     if (milliseconds == 0) return;
-    SendHeldKeyEvents();
-    if (Display* display = TheDisplay()) XFlush(display);
+    if (Display* display = session_.Connection()) XFlush(display);
     Nap(std::chrono::milliseconds(milliseconds));
 }
 
 bool X11System::OpenClipboard() { return true; }
 
 void X11System::EmptyClipboard() {
-    Display* display = TheDisplay();
+    Display* display = session_.Connection();
     if (!display) return;
     if (owner_ == None) {
-        owner_ = XCreateWindow(display, RootOfScreen(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+        owner_ = XCreateWindow(display, session_.Root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
                                nullptr);
     }
-    SendHeldKeyEvents();
-    const Atom clipboard = AtomOf("CLIPBOARD");
+    const Atom clipboard = session_.AtomOf("CLIPBOARD");
     XSetSelectionOwner(display, clipboard, owner_, CurrentTime);
     XSetSelectionOwner(display, clipboard, None, CurrentTime);
     XFlush(display);
@@ -56,8 +54,7 @@ bool X11System::LaunchCommand(const std::string& commandLine) {
     std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty()) return false;
     // The keys typed before reach their window before the program starts.
-    SendHeldKeyEvents();
-    if (Display* display = TheDisplay()) XFlush(display);
+    if (Display* display = session_.Connection()) XFlush(display);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -76,8 +73,7 @@ bool X11System::LaunchCommand(const std::string& commandLine) {
 }
 
 void X11System::BeepExclamation() {
-    SendHeldKeyEvents();
-    if (Display* display = TheDisplay()) {
+    if (Display* display = session_.Connection()) {
         XBell(display, 0);
         XFlush(display);
     }

@@ -4,12 +4,13 @@
 #include <X11/Xlib.h>
 
 #include "platform/platform.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 
 class X11System final : public SystemService {
 public:
-    X11System();
+    explicit X11System(X11Session& session);
     ~X11System() override;
 
     // 0 ms returns at once; more sends the buffered key events and sleeps.
@@ -25,6 +26,7 @@ public:
     void BeepExclamation() override;
 
 private:
+    X11Session& session_;
     Window owner_ = None;
 };
 

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/x11/session/client_messages.h"
+#include "platform/x11/session/focus.h"
 #include "platform/x11/session/termination.h"
+#include "platform/x11/session/timeouts.h"
 #include "platform/x11/session/x11_session.h"
-#include "platform/x11/windows/x11_windows.h"
 
 namespace keystrip::x11 {
 namespace {
@@ -23,36 +25,41 @@ bool ParseFrameExtents(const std::vector<unsigned long>& values, FrameExtents& e
 
 }  // namespace
 
-bool ReadFrameExtents(Window window, FrameExtents& extents) {
-    return ParseFrameExtents(CardinalProperty(window, AtomOf("_NET_FRAME_EXTENTS"), XA_CARDINAL), extents);
+bool ReadFrameExtents(X11Session& session, Window window, FrameExtents& extents) {
+    return ParseFrameExtents(
+        CardinalProperty(session.Connection(), window, session.AtomOf("_NET_FRAME_EXTENTS"), XA_CARDINAL),
+        extents);
 }
 
-FrameExtents RequestedFrameExtents() {
-    using Clock = std::chrono::steady_clock;
+FrameExtents RequestedFrameExtents(X11Session& session) {
     FrameExtents extents;
-    Display* display = TheDisplay();
-    if (!HasWindowManager()) return extents;
-    const Window probe = XCreateSimpleWindow(display, RootOfScreen(), 0, 0, 100, 100, 0, 0, 0);
-    SendRootMessage(probe, AtomOf("_NET_REQUEST_FRAME_EXTENTS"), 0);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    while (!ReadFrameExtents(probe, extents) && Clock::now() < deadline) Nap(std::chrono::milliseconds(2));
+    Display* display = session.Connection();
+    if (!HasWindowManager(session)) return extents;
+    const Window probe = XCreateSimpleWindow(display, session.Root(), 0, 0, 100, 100, 0, 0, 0);
+    SendRootMessage(session, probe, session.AtomOf("_NET_REQUEST_FRAME_EXTENTS"), 0);
+    WaitUntil([&] { return ReadFrameExtents(session, probe, extents); }, timeouts::kFrameExtents,
+              WaitStep{std::chrono::milliseconds(2)});
     XDestroyWindow(display, probe);
     XFlush(display);
     return extents;
 }
 
-void RequestWindowState(Window window, const char* state, bool on) {
-    SendRootMessage(window, AtomOf("_NET_WM_STATE"), on ? 1 : 0, static_cast<long>(AtomOf(state)), 0, 1);
+void RequestWindowState(X11Session& session, Window window, const char* state, bool on) {
+    session.SendHeldKeyEvents();
+    SendRootMessage(session, window, session.AtomOf("_NET_WM_STATE"), on ? 1 : 0,
+                    static_cast<long>(session.AtomOf(state)), 0, 1);
 }
 
-bool IsOnScreen(Window window) {
+bool IsOnScreen(X11Session& session, Window window) {
+    Display* display = session.Connection();
     XWindowAttributes attributes;
-    ErrorTrap trap;
-    return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+    ErrorTrap trap(display);
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-void SetAcceptsFocus(Window window, bool accepts) {
-    Display* display = TheDisplay();
+void SetAcceptsFocus(X11Session& session, Window window, bool accepts) {
+    Display* display = session.Connection();
+    ErrorTrap trap(display);  // another client may have destroyed the window
     XWMHints* hints = XGetWMHints(display, window);
     if (!hints) hints = XAllocWMHints();
     if (!hints) return;
@@ -63,25 +70,41 @@ void SetAcceptsFocus(Window window, bool accepts) {
     XSync(display, False);
 }
 
-bool AcceptsFocus(Window window) {
-    ErrorTrap trap;
-    XWMHints* hints = XGetWMHints(TheDisplay(), window);
+bool AcceptsFocus(X11Session& session, Window window) {
+    Display* display = session.Connection();
+    ErrorTrap trap(display);
+    XWMHints* hints = XGetWMHints(display, window);
     const bool accepts = !hints || !(hints->flags & InputHint) || hints->input;
     if (hints) XFree(hints);
     return accepts;
 }
 
-bool HasFocus(Window window) {
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(TheDisplay(), &focus, &revert);
-    return focus == window;
+bool HasFocus(X11Session& session, Window window) { return FocusedWindow(session.Connection()) == window; }
+
+bool IsIconic(X11Session& session, Window window) {
+    const Atom wmState = session.AtomOf("WM_STATE");
+    const std::vector<unsigned long> state = CardinalProperty(session.Connection(), window, wmState, wmState);
+    return !state.empty() && state[0] == IconicState;
 }
 
-bool IsIconic(Window window) {
-    const Atom wmState = AtomOf("WM_STATE");
-    const std::vector<unsigned long> state = CardinalProperty(window, wmState, wmState);
-    return !state.empty() && state[0] == IconicState;
+// The manager's check window, when the root names one.
+Window CheckWindowOf(const FetchedProperty& rootCheck) {
+    const std::vector<unsigned long> check = ItemsOf(rootCheck);
+    return check.empty() ? None : check[0];
+}
+
+// True when the check window the root names exists: a manager is running.
+bool IsCheckWindow(Window check, const FetchedProperty& itsCheck) {
+    return check != None && itsCheck.windowExists;
+}
+
+bool HasWindowManager(X11Session& session) {
+    Display* display = session.Connection();
+    if (!display) return false;
+    const Atom checkAtom = session.AtomOf("_NET_SUPPORTING_WM_CHECK");
+    const Window check = CheckWindowOf(FetchProperties(display, {{session.Root(), checkAtom, XA_WINDOW}})[0]);
+    return check != None &&
+           IsCheckWindow(check, FetchProperties(display, {{check, checkAtom, XA_WINDOW}})[0]);
 }
 
 }  // namespace keystrip::x11

@@ -1,9 +1,13 @@
-// The bar's top-level window as the window manager handles it: the frame it
-// adds (_NET_FRAME_EXTENTS), the states it is asked for (_NET_WM_STATE) and the
-// state it reports (WM_STATE).
+// Top-level windows as the window manager handles them: whether one runs, the
+// frame it adds (_NET_FRAME_EXTENTS), the states it is asked for (_NET_WM_STATE),
+// the state it reports (WM_STATE) and the focus it may give. The calls take the
+// session's connection, so key events held back go out first.
 #pragma once
 
 #include <X11/Xlib.h>
+
+#include "platform/x11/session/window_properties.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 
@@ -17,34 +21,42 @@ struct FrameExtents {
 
 // The frame extents the window manager has set on the window; false, with
 // extents unchanged, while it has set none.
-bool ReadFrameExtents(Window window, FrameExtents& extents);
+bool ReadFrameExtents(X11Session& session, Window window, FrameExtents& extents);
 
 // The frame the window manager gives a window that has none yet, asked for with
 // _NET_REQUEST_FRAME_EXTENTS on a window that is never shown; none without a
 // window manager, or when it does not answer.
-FrameExtents RequestedFrameExtents();
+FrameExtents RequestedFrameExtents(X11Session& session);
 
 // Asks the window manager to add or remove a state of the window, such as
 // "_NET_WM_STATE_ABOVE".
-void RequestWindowState(Window window, const char* state, bool on);
+void RequestWindowState(X11Session& session, Window window, const char* state, bool on);
 
 // True when the window can be seen: it and its ancestors are mapped.
-bool IsOnScreen(Window window);
+bool IsOnScreen(X11Session& session, Window window);
 
 // True when the window manager reports the window iconic.
-bool IsIconic(Window window);
+bool IsIconic(X11Session& session, Window window);
 
 // Whether the window manager may give the window the keyboard focus: the input
 // field of its WM_HINTS (ICCCM's "no input" model when false, as the window
 // takes part in no other focus protocol). The server holds the new hints when
 // this returns, so the window manager reads them before any later click.
-void SetAcceptsFocus(Window window, bool accepts);
+void SetAcceptsFocus(X11Session& session, Window window, bool accepts);
 
 // The input field of the window's WM_HINTS (true without one). The bar clears
 // it while it types a click.
-bool AcceptsFocus(Window window);
+bool AcceptsFocus(X11Session& session, Window window);
 
 // True when the keyboard focus is on the window.
-bool HasFocus(Window window);
+bool HasFocus(X11Session& session, Window window);
+
+// True when a window manager that follows EWMH is running: the root names its
+// check window, and that window exists.
+bool HasWindowManager(X11Session& session);
+// The manager's check window, when the root's _NET_SUPPORTING_WM_CHECK names one.
+Window CheckWindowOf(const FetchedProperty& rootCheck);
+// True when the check window the root names exists (as read with itsCheck).
+bool IsCheckWindow(Window check, const FetchedProperty& itsCheck);
 
 }  // namespace keystrip::x11

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/x11/session/client_messages.h"
+#include "platform/x11/session/focus.h"
 #include "platform/x11/session/termination.h"
+#include "platform/x11/session/timeouts.h"
+#include "platform/x11/session/window_properties.h"
 #include "platform/x11/session/x11_session.h"
 #include "platform/x11/windows/window_manager.h"
 #include "text/cp1252.h"
@@ -14,31 +18,28 @@
 namespace keystrip::x11 {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long a close request may take to end the window.
-constexpr auto kCloseWait = std::chrono::seconds(4);
-// How long a second start waits for a running bar to finish typing a click.
-constexpr auto kClickFinishWait = std::chrono::seconds(120);
-
 // A title is read from _NET_WM_NAME, else WM_NAME, which is asked for only
 // where the first is missing or empty.
-PropertyRequest NetName(Window window) { return {window, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING")}; }
+PropertyRequest NetName(X11Session& session, Window window) {
+    return {window, session.AtomOf("_NET_WM_NAME"), session.AtomOf("UTF8_STRING")};
+}
 PropertyRequest WmName(Window window) { return {window, XA_WM_NAME, AnyPropertyType}; }
-bool HasText(const FetchedProperty& netName) {
-    return netName.type == AtomOf("UTF8_STRING") && netName.format == 8 && !netName.bytes.empty();
+bool HasText(X11Session& session, const FetchedProperty& netName) {
+    return netName.type == session.AtomOf("UTF8_STRING") && netName.format == 8 && !netName.bytes.empty();
 }
 
 // The title in UTF-8 from _NET_WM_NAME, else WM_NAME.
-std::string Utf8TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmName) {
+std::string Utf8TitleFrom(X11Session& session, const FetchedProperty& netName,
+                          const FetchedProperty& wmName) {
     std::string utf8;
-    if (HasText(netName)) utf8 = netName.bytes;
+    if (HasText(session, netName)) utf8 = netName.bytes;
     if (utf8.empty() && wmName.type != None && wmName.format == 8 && !wmName.bytes.empty()) {
         std::string bytes = wmName.bytes;
         XTextProperty property{reinterpret_cast<unsigned char*>(bytes.data()), wmName.type, 8, bytes.size()};
         char** list = nullptr;
         int count = 0;
-        if (Xutf8TextPropertyToTextList(TheDisplay(), &property, &list, &count) >= Success && list) {
+        if (Xutf8TextPropertyToTextList(session.RawConnection(), &property, &list, &count) >= Success &&
+            list) {
             if (count > 0 && list[0]) utf8 = list[0];
             XFreeStringList(list);
         }
@@ -47,8 +48,8 @@ std::string Utf8TitleFrom(const FetchedProperty& netName, const FetchedProperty&
 }
 
 // The title in code page 1252 from _NET_WM_NAME, else WM_NAME.
-std::string TitleFrom(const FetchedProperty& netName, const FetchedProperty& wmName) {
-    return cp1252::FromUtf8(Utf8TitleFrom(netName, wmName));
+std::string TitleFrom(X11Session& session, const FetchedProperty& netName, const FetchedProperty& wmName) {
+    return cp1252::FromUtf8(Utf8TitleFrom(session, netName, wmName));
 }
 
 // The class part of WM_CLASS ("name\0class\0").
@@ -62,44 +63,31 @@ std::string ClassFrom(const FetchedProperty& wmClass) {
 }
 
 // True when the window exists; one round trip.
-bool Exists(Window window) {
-    return FetchProperties({{window, XA_WM_NAME, AnyPropertyType}})[0].windowExists;
-}
-
-// The manager's check window, when the root names one.
-Window CheckWindowOf(const FetchedProperty& rootCheck) {
-    const std::vector<unsigned long> check = ItemsOf(rootCheck);
-    return check.empty() ? None : check[0];
-}
-
-// True when the check window the root names exists: a manager is running.
-bool IsCheckWindow(Window check, const FetchedProperty& itsCheck) {
-    return check != None && itsCheck.windowExists;
+bool Exists(X11Session& session, Window window) {
+    return FetchProperties(session.RawConnection(), {{window, XA_WM_NAME, AnyPropertyType}})[0].windowExists;
 }
 
 // The root's children, front to back: the top-level windows without a manager.
-std::vector<Window> RootChildrenFrontToBack() {
+std::vector<Window> RootChildrenFrontToBack(X11Session& session) {
     std::vector<Window> windows;
     Window root = None, parent = None, *children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(TheDisplay(), RootOfScreen(), &root, &parent, &children, &count)) {
+    if (XQueryTree(session.RawConnection(), session.Root(), &root, &parent, &children, &count)) {
         for (unsigned int i = count; i > 0; --i) windows.push_back(children[i - 1]);
         if (children) XFree(children);
     }
     return windows;
 }
 
-bool FocusIsIn(Window window) {
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(TheDisplay(), &focus, &revert);
+bool FocusIsIn(X11Session& session, Window window) {
+    Window focus = FocusedWindow(session.RawConnection());
     if (focus == window) return true;  // toolkits focus the top-level window itself
-    ErrorTrap trap;
+    ErrorTrap trap(session.RawConnection());
     while (focus != None && focus != PointerRoot) {
         if (focus == window) return true;
         Window root = None, parent = None, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(TheDisplay(), focus, &root, &parent, &children, &count)) return false;
+        if (!XQueryTree(session.RawConnection(), focus, &root, &parent, &children, &count)) return false;
         if (children) XFree(children);
         if (parent == root) return false;
         focus = parent;
@@ -108,28 +96,23 @@ bool FocusIsIn(Window window) {
 }
 
 // ICCCM WM_STATE: 0 withdrawn, 1 normal, 3 iconic.
-long WmState(Window window) {
-    const Atom wmState = AtomOf("WM_STATE");
-    std::vector<unsigned long> state = ItemsOf(FetchProperties({{window, wmState, wmState}})[0]);
+long WmState(X11Session& session, Window window) {
+    const Atom wmState = session.AtomOf("WM_STATE");
+    std::vector<unsigned long> state =
+        ItemsOf(FetchProperties(session.RawConnection(), {{window, wmState, wmState}})[0]);
     return state.empty() ? 0 : static_cast<long>(state[0]);
 }
 
 }  // namespace
 
-bool HasWindowManager() {
-    if (!TheDisplay()) return false;
-    const Atom checkAtom = AtomOf("_NET_SUPPORTING_WM_CHECK");
-    const Window check = CheckWindowOf(FetchProperties({{RootOfScreen(), checkAtom, XA_WINDOW}})[0]);
-    return check != None && IsCheckWindow(check, FetchProperties({{check, checkAtom, XA_WINDOW}})[0]);
-}
-
-std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
+std::vector<ListedWindow> ListTopLevelWindows(X11Session& session, bool withClass) {
     std::vector<ListedWindow> listed;
-    if (!TheDisplay()) return listed;
-    const Window root = RootOfScreen();
-    const Atom checkAtom = AtomOf("_NET_SUPPORTING_WM_CHECK");
+    if (!session.RawConnection()) return listed;
+    const Window root = session.Root();
+    const Atom checkAtom = session.AtomOf("_NET_SUPPORTING_WM_CHECK");
     const std::vector<FetchedProperty> rootProperties = FetchProperties(
-        {{root, checkAtom, XA_WINDOW}, {root, AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
+        session.RawConnection(),
+        {{root, checkAtom, XA_WINDOW}, {root, session.AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
     const Window check = CheckWindowOf(rootProperties[0]);
     std::vector<Window> windows;
     for (unsigned long window : ItemsOf(rootProperties[1])) windows.push_back(window);
@@ -137,19 +120,19 @@ std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
 
     // The check window is asked about with the titles of the windows the manager
     // lists; only without a manager is the root asked for its children.
-    const auto ask = [withClass](const std::vector<Window>& windows, Window check) {
+    const auto ask = [&session, withClass](const std::vector<Window>& windows, Window check) {
         std::vector<PropertyRequest> requests;
-        if (check != None) requests.push_back({check, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW});
+        if (check != None) requests.push_back({check, session.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW});
         for (Window window : windows) {
-            requests.push_back(NetName(window));
+            requests.push_back(NetName(session, window));
             if (withClass) requests.push_back({window, XA_WM_CLASS, XA_STRING});
         }
-        return FetchProperties(requests);
+        return FetchProperties(session.RawConnection(), requests);
     };
     std::vector<FetchedProperty> answers = ask(windows, check);
     std::size_t next = 0;
     if (check == None || !IsCheckWindow(check, answers[next++])) {
-        windows = RootChildrenFrontToBack();
+        windows = RootChildrenFrontToBack(session);
         answers = ask(windows, None);
         next = 0;
     }
@@ -158,9 +141,9 @@ std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
     std::vector<PropertyRequest> wmNames;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const FetchedProperty& netName = answers[next + i * each];
-        if (netName.windowExists && !HasText(netName)) wmNames.push_back(WmName(windows[i]));
+        if (netName.windowExists && !HasText(session, netName)) wmNames.push_back(WmName(windows[i]));
     }
-    const std::vector<FetchedProperty> wmAnswers = FetchProperties(wmNames);
+    const std::vector<FetchedProperty> wmAnswers = FetchProperties(session.RawConnection(), wmNames);
     std::size_t nextWmName = 0;
     for (Window window : windows) {
         ListedWindow entry;
@@ -168,10 +151,10 @@ std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
         const FetchedProperty& netName = answers[next++];
         const FetchedProperty& wmClass = withClass ? answers[next++] : netName;
         FetchedProperty wmName;
-        if (netName.windowExists && !HasText(netName)) wmName = wmAnswers[nextWmName++];
+        if (netName.windowExists && !HasText(session, netName)) wmName = wmAnswers[nextWmName++];
         entry.exists = netName.windowExists && wmName.windowExists && wmClass.windowExists;
         if (entry.exists) {
-            entry.utf8Title = Utf8TitleFrom(netName, wmName);
+            entry.utf8Title = Utf8TitleFrom(session, netName, wmName);
             entry.title = cp1252::FromUtf8(entry.utf8Title);
         }
         if (entry.exists && withClass) entry.windowClass = ClassFrom(wmClass);
@@ -180,17 +163,18 @@ std::vector<ListedWindow> ListTopLevelWindows(bool withClass) {
     return listed;
 }
 
-std::string WindowTitle(Window window) {
-    if (!TheDisplay() || window == None) return {};
-    const FetchedProperty netName = FetchProperties({NetName(window)})[0];
-    if (HasText(netName) || !netName.windowExists) return TitleFrom(netName, FetchedProperty{});
-    return TitleFrom(netName, FetchProperties({WmName(window)})[0]);
+std::string WindowTitle(X11Session& session, Window window) {
+    if (!session.RawConnection() || window == None) return {};
+    const FetchedProperty netName = FetchProperties(session.RawConnection(), {NetName(session, window)})[0];
+    if (HasText(session, netName) || !netName.windowExists)
+        return TitleFrom(session, netName, FetchedProperty{});
+    return TitleFrom(session, netName, FetchProperties(session.RawConnection(), {WmName(window)})[0]);
 }
 
 void X11Windows::EnumerateTopLevelWindows(const std::function<bool(WindowHandle)>& visit) {
     // The titles of all windows come in one round trip before the first visit,
     // and the visits ask about the windows as they were then.
-    const std::vector<ListedWindow> windows = ListTopLevelWindows(false);
+    const std::vector<ListedWindow> windows = ListTopLevelWindows(session_, false);
     listed_.clear();
     for (const ListedWindow& entry : windows) listed_.emplace(entry.window, entry);
     struct Forget {
@@ -209,7 +193,7 @@ const ListedWindow* X11Windows::Listed(WindowHandle window) const {
 
 bool X11Windows::IsWindow(WindowHandle window) {
     if (const ListedWindow* entry = Listed(window)) return entry->exists;
-    return window != 0 && TheDisplay() && Exists(window);
+    return window != 0 && session_.RawConnection() && Exists(session_, window);
 }
 
 int X11Windows::TitleLength(WindowHandle window) {
@@ -219,7 +203,7 @@ int X11Windows::TitleLength(WindowHandle window) {
     lastTitle_ = ListedWindow{};
     lastTitle_.window = window;
     lastTitle_.exists = IsWindow(window);
-    if (lastTitle_.exists) lastTitle_.title = WindowTitle(window);
+    if (lastTitle_.exists) lastTitle_.title = WindowTitle(session_, window);
     return static_cast<int>(lastTitle_.title.size());
 }
 
@@ -230,7 +214,7 @@ std::string X11Windows::Title(WindowHandle window, int maxLength) {
     } else if (lastTitle_.window == window && window != None) {
         title = std::move(lastTitle_.title);
     } else if (IsWindow(window)) {
-        title = WindowTitle(window);
+        title = WindowTitle(session_, window);
     }
     lastTitle_ = ListedWindow{};
     if (maxLength <= 0) return {};
@@ -239,16 +223,16 @@ std::string X11Windows::Title(WindowHandle window, int maxLength) {
 }
 
 void X11Windows::Activate(WindowHandle handle) {
-    Display* display = TheDisplay();
+    // Keys typed before go to the window that had the focus: the connection sends them first.
+    Display* display = session_.Connection();
     if (!display || !IsWindow(handle)) return;
-    SendHeldKeyEvents();  // keys typed before go to the window that had the focus
     const Window window = handle;
-    const bool managed = HasWindowManager();
+    const bool managed = HasWindowManager(session_);
     if (managed) {
         // Source indication 2: a pager, whose requests window managers carry out.
-        SendRootMessage(window, AtomOf("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0);
+        SendRootMessage(session_, window, session_.AtomOf("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0);
     } else {
-        ErrorTrap trap;
+        ErrorTrap trap(session_.RawConnection());
         XMapRaised(display, window);
         XSync(display, False);
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -256,15 +240,15 @@ void X11Windows::Activate(WindowHandle handle) {
     XSync(display, False);
     // The keys typed next must reach this window: wait for the focus to arrive,
     // unless the window is withdrawn and never will take it.
-    if (managed && WmState(window) == 0) return;
-    const auto deadline = Clock::now() + kWindowManagerWait;
-    while (!FocusIsIn(window) && Clock::now() < deadline) Nap(std::chrono::microseconds(200));
+    if (managed && WmState(session_, window) == 0) return;
+    WaitUntil([&] { return FocusIsIn(session_, window); }, timeouts::kWindowManager,
+              WaitStep{std::chrono::microseconds(200)});
 }
 
 Window X11Windows::FindByClassAndTitle(const std::string& windowClass, const EncodedText& title,
                                        bool anyTitle) {
     const std::string utf8 = Utf8Of(title);
-    for (const ListedWindow& entry : ListTopLevelWindows(true)) {
+    for (const ListedWindow& entry : ListTopLevelWindows(session_, true)) {
         if (!entry.exists || entry.windowClass != windowClass) continue;
         if (anyTitle || entry.utf8Title == utf8) return entry.window;
     }
@@ -276,9 +260,8 @@ bool X11Windows::ActivateRunningInstance(const std::string& windowClass, const E
     if (window == None) return false;
     // A bar that types a click finishes it first: brought forward now, it would
     // take the rest of the text. While it types it takes no input.
-    const auto deadline = Clock::now() + kClickFinishWait;
-    while (!AcceptsFocus(window) && IsWindow(window) && Clock::now() < deadline)
-        Nap(std::chrono::milliseconds(10));
+    WaitUntil([&] { return AcceptsFocus(session_, window) || !IsWindow(window); }, timeouts::kClickFinish,
+              WaitStep{std::chrono::milliseconds(10)});
     Activate(window);
     return true;
 }
@@ -288,12 +271,10 @@ WindowHandle X11Windows::FindWindow(const std::string& windowClass, const Encode
 }
 
 void X11Windows::RequestClose(WindowHandle handle) {
-    Display* display = TheDisplay();
+    Display* display = session_.Connection();
     if (!display || !IsWindow(handle)) return;
-    SendHeldKeyEvents();
-    SendProtocolMessage(handle, "WM_DELETE_WINDOW", CurrentTime, 0);
-    const auto deadline = Clock::now() + kCloseWait;
-    while (IsWindow(handle) && Clock::now() < deadline) Nap(std::chrono::milliseconds(5));
+    SendProtocolMessage(session_, handle, "WM_DELETE_WINDOW", CurrentTime, 0);
+    WaitUntil([&] { return !IsWindow(handle); }, timeouts::kClose, WaitStep{std::chrono::milliseconds(5)});
 }
 
 }  // namespace keystrip::x11

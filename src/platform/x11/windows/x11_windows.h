@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/session/x11_session.h"
 
 namespace keystrip::x11 {
 
@@ -24,14 +25,14 @@ struct ListedWindow {
 // from the top of the stack down, or the root's children without a window
 // manager; with their titles, and classes when asked for, all read with a few
 // round trips, however many windows there are.
-std::vector<ListedWindow> ListTopLevelWindows(bool withClass);
+std::vector<ListedWindow> ListTopLevelWindows(X11Session& session, bool withClass);
 // The title (_NET_WM_NAME, else WM_NAME) in code page 1252.
-std::string WindowTitle(Window window);
-// True when a window manager that follows EWMH is running.
-bool HasWindowManager();
+std::string WindowTitle(X11Session& session, Window window);
 
 class X11Windows final : public WindowService {
 public:
+    explicit X11Windows(X11Session& session) : session_(session) {}
+
     // Reads every listed window's title before the first visit. While the visits
     // run, IsWindow, TitleLength and Title answer for the listed windows from that
     // one reading: the lookup costs the same few round trips behind 200 windows
@@ -55,6 +56,7 @@ public:
     std::vector<LeadByteRange> LeadByteRanges() override { return {}; }
 
 private:
+    X11Session& session_;
     Window FindByClassAndTitle(const std::string& windowClass, const EncodedText& title, bool anyTitle);
     const ListedWindow* Listed(WindowHandle window) const;
 
