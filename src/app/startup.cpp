@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/config_file.h"
-#include "app/keystrip_error.h"
+#include "config/config_file.h"
+#include "config/keystrip_error.h"
 #include "platform/platform.h"
 #include "ui/exception_display.h"
 #include "ui/main_form.h"

@@ -1,6 +1,6 @@
 #include "ui/bar_catalogue.h"
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 
 namespace keystrip {
 namespace {

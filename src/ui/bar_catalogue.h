@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/font_spec.h"
+#include "config/font_spec.h"
 #include "platform/platform.h"
 
 namespace keystrip {

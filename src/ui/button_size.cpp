@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/font_spec.h"
+#include "config/font_spec.h"
+#include "ui/button_metrics.h"
 #include "ui/form_scale.h"
-#include "ui/main_form.h"
 #include "ui/saturating.h"
 
 namespace keystrip {

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "platform/platform.h"
 
 namespace keystrip {

@@ -1,6 +1,6 @@
 #include "ui/main_form.h"
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "keys/push_keys.h"
 #include "target/button_click.h"
 #include "target/button_records.h"

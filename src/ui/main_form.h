@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/font_spec.h"
+#include "config/font_spec.h"
 #include "platform/platform.h"
+#include "ui/button_metrics.h"
 #include "ui/form_lifecycle.h"
 #include "ui/form_placement.h"
 
 namespace keystrip {
-
-// The width and height of every button: 0 until the bar is built, then the
-// largest of ButtonSize and every caption's extent plus 4, those pixels at
-// kDesignPixelsPerInch scaled to the form's screen; figured again when the form
-// moves to a screen of other pixels per inch.
-extern int ButtonWidth;
-extern int ButtonHeight;
 
 // The main form's behaviour. Its life (FormLifecycle) calls the handlers below;
 // every exception of a handler is shown with the exception display, and the bar goes on.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "app/startup.h"
 #include "config_findings.h"
 #include "host_files.h"

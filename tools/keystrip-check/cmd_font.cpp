@@ -1,7 +1,7 @@
 // keystrip-check font [--base FONT0] FONT: the font a button gets from its Font key.
 #include <cstdio>
 
-#include "app/font_spec.h"
+#include "config/font_spec.h"
 #include "locale_text.h"
 #include "subcommand.h"
 

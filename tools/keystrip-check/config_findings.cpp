@@ -1,6 +1,6 @@
 #include "config_findings.h"
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "host_files.h"
 #include "locale_text.h"
 #include "platform/platform.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/recording/recording_bar.h"
+#include "platform/recording/recorded_bar.h"
 
 namespace keystrip::recording {
 

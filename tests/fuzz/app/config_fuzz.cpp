@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/config_file.h"
-#include "app/font_spec.h"
+#include "config/config_file.h"
+#include "config/font_spec.h"
 #include "platform/profile/profile_text.h"
 #include "platform/recording/recording_platform.h"
 #include "ui/bar_catalogue.h"

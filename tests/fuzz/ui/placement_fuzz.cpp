@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "keys/push_keys.h"
 #include "platform/profile/profile_text.h"
 #include "platform/recording/recording_platform.h"

@@ -7,8 +7,8 @@
 
 #include "../support/child_process.h"
 #include "../support/temp_folder.h"
-#include "app/config_file.h"
-#include "app/keystrip_error.h"
+#include "config/config_file.h"
+#include "config/keystrip_error.h"
 #include "platform/posix/posix_file_service.h"
 
 namespace keystrip {

@@ -1,10 +1,10 @@
-#include "app/config_file.h"
+#include "config/config_file.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/keystrip_error.h"
+#include "config/keystrip_error.h"
 #include "platform/recording/recording_platform.h"
 
 namespace keystrip {

@@ -1,4 +1,4 @@
-#include "app/font_spec.h"
+#include "config/font_spec.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/config_file.h"
-#include "app/keystrip_error.h"
+#include "config/config_file.h"
+#include "config/keystrip_error.h"
 #include "platform/recording/recording_platform.h"
 
 namespace keystrip {

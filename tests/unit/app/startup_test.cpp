@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "app/config_file.h"
-#include "app/keystrip_error.h"
+#include "config/config_file.h"
+#include "config/keystrip_error.h"
 #include "platform/command_line.h"
 #include "platform/recording/recording_platform.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "platform/recording/recording_platform.h"
 
 namespace keystrip {

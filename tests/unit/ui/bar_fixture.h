@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "keys/push_keys.h"
 #include "platform/recording/recording_platform.h"
 #include "target/button_records.h"

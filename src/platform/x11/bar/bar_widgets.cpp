@@ -5,11 +5,10 @@
 
 #include <vector>
 
-#include "platform/x11/bar/fltk_bar.h"
 
 namespace keystrip::x11 {
 
-FormWindow::FormWindow(FltkBar& bar, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), bar_(bar) {
+FormWindow::FormWindow(FormEvents& bar, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), bar_(bar) {
     callback(CloseRequested, this);
 }
 
@@ -33,7 +32,7 @@ void FormWindow::CloseRequested(Fl_Widget*, void* data) {
     static_cast<FormWindow*>(data)->bar_.FormCloseRequested();
 }
 
-FlatButton::FlatButton(FltkBar& bar, int tag, const std::string& caption, const FltkFont& font,
+FlatButton::FlatButton(FormEvents& bar, int tag, const std::string& caption, const FltkFont& font,
                        const std::string& hint)
     : Fl_Button(0, 0, 0, 0), bar_(bar), tag_(tag), caption_(caption), hint_(hint), font_(font) {
     box(FL_FLAT_BOX);

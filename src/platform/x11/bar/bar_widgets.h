@@ -11,25 +11,34 @@
 
 namespace keystrip::x11 {
 
-class FltkBar;
+// What the form's widgets report to the bar that made them.
+class FormEvents {
+public:
+    virtual void FormResized() = 0;
+    virtual void FormCloseRequested() = 0;
+    virtual void ButtonClicked(int tag) = 0;
+
+protected:
+    ~FormEvents() = default;
+};
 
 // The form: children stay where the core puts them when the window is resized.
 class FormWindow : public Fl_Double_Window {
 public:
-    FormWindow(FltkBar& bar, int x, int y, int w, int h);
+    FormWindow(FormEvents& bar, int x, int y, int w, int h);
     void resize(int X, int Y, int W, int H) override;
 
 private:
     static void CloseRequested(Fl_Widget*, void* data);
 
-    FltkBar& bar_;
+    FormEvents& bar_;
 };
 
 // A flat push button: no border until the pointer is over it, sunken while pressed.
 class FlatButton : public Fl_Button {
 public:
     // Caption and hint in UTF-8.
-    FlatButton(FltkBar& bar, int tag, const std::string& caption, const FltkFont& font,
+    FlatButton(FormEvents& bar, int tag, const std::string& caption, const FltkFont& font,
                const std::string& hint);
     int handle(int event) override;
     void draw() override;
@@ -40,7 +49,7 @@ public:
 private:
     static void Clicked(Fl_Widget*, void* data);
 
-    FltkBar& bar_;
+    FormEvents& bar_;
     int tag_;
     bool retired_ = false;
     std::string caption_;

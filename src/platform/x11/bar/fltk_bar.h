@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/x11/bar/bar_widgets.h"
 #include "platform/x11/windows/window_manager.h"
 
 namespace keystrip::x11 {
 
-class FormWindow;
-class FlatButton;
 
-class FltkBar final : public BarWindowService {
+class FltkBar final : public BarWindowService, public FormEvents {
 public:
     explicit FltkBar(X11Session& session) : session_(session) {}
 
@@ -53,9 +52,9 @@ public:
     void ClickEnded() override;
 
     // From the form's widgets.
-    void FormResized();
-    void FormCloseRequested();
-    void ButtonClicked(int tag);
+    void FormResized() override;
+    void FormCloseRequested() override;
+    void ButtonClicked(int tag) override;
 
 private:
     // The form's client area: its position and size as FLTK takes them.

@@ -1,6 +1,6 @@
-#include "app/config_file.h"
+#include "config/config_file.h"
 
-#include "app/keystrip_error.h"
+#include "config/keystrip_error.h"
 #include "platform/platform.h"
 
 namespace keystrip {

@@ -1,5 +1,5 @@
-// The recording platform's bar: the form as data, the user's inputs that its
-// message loop plays, and the line forms of its trace.
+// The recording platform's bar as data, the user's inputs that its message loop
+// plays, and the line forms of its trace.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 #include "platform/platform.h"
 
 namespace keystrip {

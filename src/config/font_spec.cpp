@@ -1,8 +1,8 @@
-#include "app/font_spec.h"
+#include "config/font_spec.h"
 
 #include <utility>
 
-#include "app/config_file.h"
+#include "config/config_file.h"
 
 namespace keystrip {
 namespace {

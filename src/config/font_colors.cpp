@@ -1,9 +1,9 @@
-#include "app/font_colors.h"
+#include "config/font_colors.h"
 
 #include <cstdio>
 
-#include "app/config_file.h"
-#include "app/keystrip_error.h"
+#include "config/config_file.h"
+#include "config/keystrip_error.h"
 
 namespace keystrip {
 namespace {

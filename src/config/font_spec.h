@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/font_colors.h"
+#include "config/font_colors.h"
 
 namespace keystrip {
 
