@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "config/config_file.h"
 #include "app/startup.h"
+#include "config/config_file.h"
 #include "config_findings.h"
 #include "host_files.h"
 #include "locale_text.h"

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-
 namespace keystrip::x11 {
 
-FormWindow::FormWindow(FormEvents& bar, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), bar_(bar) {
+FormWindow::FormWindow(FormEvents& bar, int x, int y, int w, int h)
+    : Fl_Double_Window(x, y, w, h), bar_(bar) {
     callback(CloseRequested, this);
 }
 

@@ -13,7 +13,6 @@
 
 namespace keystrip::x11 {
 
-
 class FltkBar final : public BarWindowService, public FormEvents {
 public:
     explicit FltkBar(X11Session& session) : session_(session) {}
