@@ -35,8 +35,20 @@ c++ -O2 -std=c++20 "$root/bench/x11/bench_driver.cpp" -o "$driver" -lX11 -lXtst 
 
 if [ -n "${DISPLAY_NUMBER:-}" ]; then
   Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do xdpyinfo -display ":$DISPLAY_NUMBER" >/dev/null 2>&1 && break; sleep 0.05; done
+  xvfb_pid=$!
+  pids+=($xvfb_pid)
+  # The server is ours once its lock file names it; a server already there is
+  # someone else's, and ours gives up.
+  for _ in $(seq 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$DISPLAY_NUMBER-lock")" = "$xvfb_pid" ] &&
+      xdpyinfo -display ":$DISPLAY_NUMBER" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "$(basename "$0"): display :$DISPLAY_NUMBER is in use" >&2
+    exit 1
+  fi
   export DISPLAY=:$DISPLAY_NUMBER
 else
   exec 5>"$work/display"
@@ -59,6 +71,13 @@ if [ -n "$openbox_pid" ]; then
   pids+=($openbox_pid)
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 fi
+# Ends the benchmark when the window manager has gone (another one took the display).
+require_manager() {
+  if [ -n "$openbox_pid" ] && ! kill -0 "$openbox_pid" 2>/dev/null; then
+    echo "$(basename "$0"): openbox has ended; no figures" >&2
+    exit 1
+  fi
+}
 # The processor time openbox has used, in clock ticks (0 without it).
 openbox_ticks() { if [ -n "$openbox_pid" ]; then awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat"; else echo 0; fi; }
 
