@@ -12,11 +12,6 @@
 namespace keystrip::wayland {
 namespace {
 
-// Virtual keys that the hand-back watches for.
-constexpr std::uint8_t kVirtualKeyTab = 0x09;
-constexpr std::uint8_t kVirtualKeyAlt = 0x12;
-constexpr std::uint8_t kVirtualKeyLeftAlt = 0xa4;
-
 // The levels of the layout's first group that named keys, key combinations and
 // the default mode's characters go to, with the Windows shift state of each:
 // plain, Shift, AltGr (Ctrl+Alt), AltGr with Shift.
