@@ -1,33 +1,54 @@
 // The X11 benchmarks' helper: clicks, the floor typist, filler windows and
 // start-up timing, each measured here so that no process start lies inside a
-// measured time. Built by the benchmark scripts (c++ ... -lX11 -lXtst).
+// measured time. Built by the benchmark scripts (c++ ... -lX11 -lXtst; RECORD
+// comes with libXtst).
 //
 //   bench_driver click X Y FILE BYTES
 //       clicks button 1 at X,Y and prints the seconds from the click until
 //       FILE is seen to hold BYTES bytes (or has not grown for 3 s), and until
 //       it is first seen to grow.
-//   bench_driver type FILE TEXT_FILE...
-//       the floor: a minimal XTest client typing the UTF-8 texts, one after the
-//       other, into the focused window. Characters the map lacks are bound to
-//       free keycodes first; then it prints "bound" and waits for a line on
-//       standard input. For each text it sends the same key presses the bar
-//       sends (Shift around a character that needs it) with one flush, and
-//       prints the seconds from the sending until FILE is seen to hold that
-//       text too, and until it is first seen to grow. The map is restored at
-//       the end.
+//   bench_driver first-key FILE click X Y
+//   bench_driver first-key FILE activate WINDOW
+//       the time from an action to the first key press the server handles
+//       (seen through RECORD): clicking button 1 at X,Y (the bar's click), or
+//       the minimal client of a lookup, which asks the window manager to
+//       activate WINDOW, waits until WINDOW has the keyboard and types "x" with
+//       one flush. Prints the seconds from sending the click (or the request)
+//       until the key press is seen; from the click to the key press in the
+//       server's own milliseconds (-1 for the minimal client); and the bytes
+//       FILE has grown by (waited for up to 3 s).
+//   bench_driver type WINDOW ELSEWHERE FILE TEXT_FILE...
+//       the typing floor: a minimal client typing the UTF-8 texts, one after
+//       the other, into WINDOW. Characters the map lacks are bound to free
+//       keycodes first; then it prints "bound" and waits for a line on
+//       standard input. For each text, once the window ELSEWHERE has the
+//       keyboard (asked for before the clock starts), it asks the
+//       window manager to activate WINDOW, waits until WINDOW has the keyboard,
+//       then sends the same key presses the bar sends (Shift around a character
+//       that needs it) with one flush; it prints the seconds from the request
+//       until FILE is seen to hold that text too, and until it is first seen to
+//       grow. The map is restored at the end.
+//   bench_driver elsewhere
+//       maps a window titled "Bench Elsewhere", prints "shown" once the window
+//       manager lists it, and then for each line "focus" on standard input has
+//       it activated and answers "ready" once it has the keyboard: every timed
+//       activation then starts from the same place.
 //   bench_driver windows COUNT
 //       maps COUNT top-level windows titled "Filler 1"... (WM_NAME and
 //       _NET_WM_NAME, as toolkit windows have them) and then reads
 //       commands from standard input: "hide" unmaps them, "show" maps them
 //       again, "raise WINDOW" raises them above that window; each is answered
-//       with "ready" once the window manager lists them so.
+//       with "ready" once the window manager lists them so ("late" when it has
+//       not after 20 s).
 //   bench_driver start TITLE COMMAND ARG...
 //       starts the command and prints the seconds until a top-level window
 //       titled TITLE is viewable; the command goes on running.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <spawn.h>
@@ -111,6 +132,184 @@ std::u32string Utf32(const std::string& text) {
     return result;
 }
 
+double Monotonic() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// Asking the window manager to activate a window, as the bar does: the request
+// a pager sends (source indication 2); without a manager, raising the window and
+// giving it the focus, as the bar then does. The atom is looked up, and the
+// manager looked for, before any clock runs.
+class Activation {
+public:
+    explicit Activation(Display* display)
+        : display_(display), activeWindow_(XInternAtom(display, "_NET_ACTIVE_WINDOW", False)) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data);
+        managed_ = count == 1;
+        if (data) XFree(data);
+    }
+
+    // Sends the request (not flushed) and watches window for focus changes, so
+    // that AwaitKeyboard can wait for them.
+    void Request(Window window) {
+        Watch(window);
+        if (!managed_) {
+            XRaiseWindow(display_, window);
+            XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+            return;
+        }
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = activeWindow_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    // Selects the focus events of window (another client's windows too: any
+    // number of clients may select them).
+    void Watch(Window window) { XSelectInput(display_, window, FocusChangeMask); }
+
+    // Sends the request and waits until window has the keyboard, 5 s at most.
+    void ActivateAndAwait(Window window) {
+        Request(window);
+        XFlush(display_);
+        if (!AwaitKeyboard(window, 5.0))
+            std::fprintf(stderr, "bench_driver: the window has no keyboard after 5 s\n");
+    }
+
+    // Waits until window has the keyboard: asks the server whenever a focus event
+    // came in (the receiver and the benchmark's own windows take the focus
+    // themselves, not a child). False after timeout seconds.
+    bool AwaitKeyboard(Window window, double timeout) {
+        const double deadline = Monotonic() + timeout;
+        for (;;) {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(display_, &focus, &revert);
+            if (focus == window) return true;
+            if (XPending(display_) > 0) {
+                while (XPending(display_) > 0) {
+                    XEvent event;
+                    XNextEvent(display_, &event);
+                }
+                continue;
+            }
+            const double left = deadline - Monotonic();
+            if (left <= 0) return false;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left * 1000) + 1);
+        }
+    }
+
+private:
+    Display* display_;
+    Atom activeWindow_;
+    bool managed_ = false;
+};
+
+// The first key press the server handles after a moment, seen through RECORD
+// on two connections of its own. Recorded data reaches its client only when the
+// server next flushes its output, so what the server handled is timed by one
+// kind of record alone: the key press, which the server at once sends on to the
+// focused window. (A recorded request, such as an activation request, may wait
+// for the next key press to come along.) The button press and the key press
+// also carry the server's own times, in milliseconds.
+class KeyWatch {
+public:
+    KeyWatch() {
+        control_ = XOpenDisplay(nullptr);
+        data_ = XOpenDisplay(nullptr);
+        if (!control_ || !data_) return;
+        int major = 0, minor = 0;
+        if (!XRecordQueryVersion(control_, &major, &minor)) return;
+        XRecordRange* range = XRecordAllocRange();
+        range->device_events.first = KeyPress;
+        range->device_events.last = ButtonPress;
+        XRecordClientSpec clients = XRecordAllClients;
+        context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
+        XFree(range);
+        XSync(control_, False);
+        if (!context_ ||
+            !XRecordEnableContextAsync(data_, context_, Intercept, reinterpret_cast<XPointer>(this)))
+            return;
+        // Recording runs once the first reply is in.
+        while (!recording_ && Process(1.0)) {
+        }
+    }
+    ~KeyWatch() {
+        if (context_) {
+            XRecordDisableContext(control_, context_);
+            XSync(control_, False);
+            XRecordFreeContext(control_, context_);
+        }
+        if (data_) XCloseDisplay(data_);
+        if (control_) XCloseDisplay(control_);
+    }
+    bool Recording() const { return recording_; }
+
+    // Counts from now: waits until a key press is seen; false after timeout seconds.
+    bool AwaitFirstKey(double timeout) {
+        const double deadline = Monotonic() + timeout;
+        while (keyArrived_ == 0) {
+            const double left = deadline - Monotonic();
+            if (left <= 0 || !Process(left)) return false;
+        }
+        return true;
+    }
+    // When the key press arrived here (Monotonic).
+    double KeyArrived() const { return keyArrived_; }
+    // The server's own milliseconds from the first button press to the first key
+    // press; -1 without a button press.
+    long ServerMilliseconds() const {
+        return buttonTime_ == 0 ? -1 : static_cast<long>(keyTime_) - static_cast<long>(buttonTime_);
+    }
+
+private:
+    // Takes in what has arrived, waiting up to timeout seconds for it.
+    bool Process(double timeout) {
+        pollfd connection{ConnectionNumber(data_), POLLIN, 0};
+        if (poll(&connection, 1, static_cast<int>(timeout * 1000) + 1) <= 0) return false;
+        XRecordProcessReplies(data_);
+        return true;
+    }
+
+    static void Intercept(XPointer self, XRecordInterceptData* datum) {
+        auto& watch = *reinterpret_cast<KeyWatch*>(self);
+        const double now = Monotonic();
+        if (datum->category == XRecordStartOfData) watch.recording_ = true;
+        if (datum->category == XRecordFromServer && datum->data_len * 4 >= sz_xEvent) {
+            const auto* event = reinterpret_cast<const xEvent*>(datum->data);
+            const int type = event->u.u.type & 0x7f;
+            if (type == ButtonPress && watch.buttonTime_ == 0)
+                watch.buttonTime_ = event->u.keyButtonPointer.time;
+            if (type == KeyPress && watch.keyArrived_ == 0) {
+                watch.keyArrived_ = now;
+                watch.keyTime_ = event->u.keyButtonPointer.time;
+            }
+        }
+        XRecordFreeData(datum);
+    }
+
+    Display* control_ = nullptr;
+    Display* data_ = nullptr;
+    XRecordContext context_ = 0;
+    bool recording_ = false;
+    double keyArrived_ = 0;
+    Time buttonTime_ = 0, keyTime_ = 0;
+};
+
 KeySym KeysymOf(char32_t character) {
     if (character == U'\n') return XK_Return;
     if (character < 0x100) return character;
@@ -133,7 +332,45 @@ int Click(Display* display, int x, int y, const char* path, off_t bytes) {
     return 0;
 }
 
-int Type(Display* display, const char* path, const std::vector<std::string>& files) {
+int FirstKey(Display* display, const char* path, const std::string& action, Window window, int x, int y) {
+    const bool click = action == "click";
+    Activation activation(display);
+    const KeyCode x_key = XKeysymToKeycode(display, XK_x);
+    if (click) {
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    } else {
+        activation.Watch(window);
+    }
+    XSync(display, False);
+    KeyWatch watch;
+    if (!watch.Recording()) {
+        std::fprintf(stderr, "bench_driver: RECORD is not available\n");
+        return 1;
+    }
+    if (click) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    FileWatch file(path);
+    const off_t before = SizeOf(path);
+    const double start = Monotonic();
+    if (click) {
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+    } else {
+        // The minimal client of a lookup: activation, the wait for the keyboard, one key.
+        activation.ActivateAndAwait(window);
+        XTestFakeKeyEvent(display, x_key, True, CurrentTime);
+        XTestFakeKeyEvent(display, x_key, False, CurrentTime);
+        XFlush(display);
+    }
+    const bool seen = watch.AwaitFirstKey(5.0);
+    file.Await(before + 1);
+    std::printf("%.6f %ld %lld\n", seen ? watch.KeyArrived() - start : 0.0,
+                seen ? watch.ServerMilliseconds() : -1, static_cast<long long>(SizeOf(path) - before));
+    return seen ? 0 : 1;
+}
+
+int Type(Display* display, Window window, Window elsewhere, const char* path,
+         const std::vector<std::string>& files) {
     int minKeycode = 8, maxKeycode = 255, per = 0;
     XDisplayKeycodes(display, &minKeycode, &maxKeycode);
     KeySym* map = XGetKeyboardMapping(display, minKeycode, maxKeycode - minKeycode + 1, &per);
@@ -174,6 +411,9 @@ int Type(Display* display, const char* path, const std::vector<std::string>& fil
         }
     }
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    Activation activation(display);
+    activation.Watch(window);
+    activation.Watch(elsewhere);
     XSync(display, False);
     std::puts("bound");
     std::fflush(stdout);
@@ -183,8 +423,12 @@ int Type(Display* display, const char* path, const std::vector<std::string>& fil
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::ifstream in(files[i], std::ios::binary | std::ios::ate);
         expected += in.tellg();
+        // Each text starts with the keyboard elsewhere, as each of the bar's
+        // clicks starts with it on the bar.
+        activation.ActivateAndAwait(elsewhere);
         FileWatch file(path);
         const double start = Now();
+        activation.ActivateAndAwait(window);
         for (char32_t character : texts[i]) {
             const auto [keycode, shifted] = keys[KeysymOf(character)];
             if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
@@ -244,30 +488,31 @@ int Windows(Display* display, int count) {
     const auto all = [&](bool shown) {
         for (Window window : fillers) shown ? XMapWindow(display, window) : XUnmapWindow(display, window);
         XSync(display, False);
-        for (int wait = 0; wait < 10000; ++wait) {
+        bool done = false;
+        for (int wait = 0; wait < 10000 && !done; ++wait) {
             const std::vector<Window> listed = Listed(display);
             std::size_t found = 0;
             for (Window window : fillers) found += std::count(listed.begin(), listed.end(), window);
-            if (found == (shown ? fillers.size() : 0)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            done = found == (shown ? fillers.size() : 0);
+            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        std::puts("ready");
+        std::puts(done ? "ready" : "late");
         std::fflush(stdout);
     };
     // Raises the fillers above the window, which a click's activation raised.
     const auto above = [&](Window below) {
         for (Window window : fillers) XRaiseWindow(display, window);
         XSync(display, False);
-        for (int wait = 0; wait < 10000; ++wait) {
+        bool done = false;
+        for (int wait = 0; wait < 10000 && !done; ++wait) {
             const std::vector<Window> stacked = Stacking(display);
             const auto at = std::find(stacked.begin(), stacked.end(), below);
-            const bool done = std::all_of(fillers.begin(), fillers.end(), [&](Window window) {
-                return std::find(at, stacked.end(), window) != stacked.end();
-            });
-            if (done) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            done = at != stacked.end() && std::all_of(fillers.begin(), fillers.end(), [&](Window window) {
+                       return std::find(at, stacked.end(), window) != stacked.end();
+                   });
+            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        std::puts("ready");
+        std::puts(done ? "ready" : "late");
         std::fflush(stdout);
     };
     all(true);
@@ -276,6 +521,30 @@ int Windows(Display* display, int count) {
         if (command == "hide") all(false);
         if (command == "show") all(true);
         if (command.rfind("raise ", 0) == 0) above(std::strtoul(command.c_str() + 6, nullptr, 0));
+    }
+    return 0;
+}
+
+int Elsewhere(Display* display) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 700, 200, 100, 0, 0,
+                                              WhitePixel(display, DefaultScreen(display)));
+    XStoreName(display, window, "Bench Elsewhere");
+    XMapWindow(display, window);
+    XSync(display, False);
+    for (int wait = 0; wait < 5000; ++wait) {
+        const std::vector<Window> listed = Listed(display);
+        if (std::find(listed.begin(), listed.end(), window) != listed.end()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::printf("shown %lu\n", window);
+    std::fflush(stdout);
+    Activation activation(display);
+    std::string command;
+    while (std::getline(std::cin, command)) {
+        if (command != "focus") continue;
+        activation.ActivateAndAwait(window);
+        std::puts("ready");
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -313,8 +582,14 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "click" && argc == 6)
         return Click(display, std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoll(argv[5]));
-    if (command == "type" && argc >= 4)
-        return Type(display, argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (command == "first-key" && argc == 5 && std::strcmp(argv[3], "activate") == 0)
+        return FirstKey(display, argv[2], argv[3], std::strtoul(argv[4], nullptr, 0), 0, 0);
+    if (command == "first-key" && argc == 6 && std::strcmp(argv[3], "click") == 0)
+        return FirstKey(display, argv[2], argv[3], None, std::atoi(argv[4]), std::atoi(argv[5]));
+    if (command == "type" && argc >= 6)
+        return Type(display, std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0), argv[4],
+                    std::vector<std::string>(argv + 5, argv + argc));
+    if (command == "elsewhere" && argc == 2) return Elsewhere(display);
     if (command == "windows" && argc == 3) return Windows(display, std::atoi(argv[2]));
     if (command == "start" && argc >= 4) return Start(display, argv[2], argv + 3);
     std::fprintf(stderr, "usage: see the comment at the top of bench_driver.cpp\n");

@@ -1,8 +1,10 @@
 # Sourced by the X11 benchmarks: the bar and receiver of a build, the
 # benchmark driver built from bench_driver.cpp, a display of their own with
-# openbox, and the summary of a series of numbers.
+# openbox, a window to take the keyboard away from the receiver, and the
+# summary of a series of numbers.
 #
 #   BUILD_DIR (first argument of the benchmark, default build/linux)
+#   DISPLAY_NUMBER=N         the display to start (default: the first free one)
 #   OPENBOX_CONFIG=default   openbox's own default configuration instead of the
 #                            end-to-end tests' (tests/e2e/x11/openbox.xml)
 #   WINDOW_MANAGER=none      no window manager: what the bar costs by itself, apart
@@ -31,11 +33,30 @@ trap cleanup EXIT
 driver=$work/bench_driver
 c++ -O2 -std=c++20 "$root/bench/x11/bench_driver.cpp" -o "$driver" -lX11 -lXtst || exit 1
 
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display")
+if [ -n "${DISPLAY_NUMBER:-}" ]; then
+  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  pids+=($xvfb_pid)
+  # The server is ours once its lock file names it; a server already there is
+  # someone else's, and ours gives up.
+  for _ in $(seq 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$DISPLAY_NUMBER-lock")" = "$xvfb_pid" ] &&
+      xdpyinfo -display ":$DISPLAY_NUMBER" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "$(basename "$0"): display :$DISPLAY_NUMBER is in use" >&2
+    exit 1
+  fi
+  export DISPLAY=:$DISPLAY_NUMBER
+else
+  exec 5>"$work/display"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=:$(head -1 "$work/display")
+fi
 openbox_pid=""
 if [ "${WINDOW_MANAGER:-openbox}" = none ]; then
   :
@@ -50,6 +71,13 @@ if [ -n "$openbox_pid" ]; then
   pids+=($openbox_pid)
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 fi
+# Ends the benchmark when the window manager has gone (another one took the display).
+require_manager() {
+  if [ -n "$openbox_pid" ] && ! kill -0 "$openbox_pid" 2>/dev/null; then
+    echo "$(basename "$0"): openbox has ended; no figures" >&2
+    exit 1
+  fi
+}
 # The processor time openbox has used, in clock ticks (0 without it).
 openbox_ticks() { if [ -n "$openbox_pid" ]; then awk '{ print $14 + $15 }' "/proc/$openbox_pid/stat"; else echo 0; fi; }
 
@@ -77,6 +105,22 @@ window_origin() { # WINDOW
 window_titled() { # TITLE
   for _ in $(seq 200); do xdotool search --name "^$1\$" >/dev/null 2>&1 && break; sleep 0.05; done
   xdotool search --name "^$1\$" | head -1
+}
+
+# The window "Bench Elsewhere" (bench_driver elsewhere), which focus_elsewhere
+# gives the keyboard: every timed activation then starts from the same place.
+# Sets elsewhere_window.
+start_elsewhere() {
+  mkfifo "$work/elsewhere.in" "$work/elsewhere.out"
+  "$driver" elsewhere <"$work/elsewhere.in" >"$work/elsewhere.out" &
+  pids+=($!)
+  exec 7>"$work/elsewhere.in" 8<"$work/elsewhere.out"
+  read -r _ elsewhere_window <&8
+}
+focus_elsewhere() {
+  local ready
+  echo focus >&7
+  read -r ready <&8
 }
 
 # median, lowest and highest of the numbers given

@@ -106,6 +106,7 @@ LRESULT CALLBACK Win32Bar::FormProc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_NCCREATE) {
         const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        ScaleFrameWithScreen(window);
     }
     auto* bar = reinterpret_cast<Win32Bar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (bar == nullptr) return DefWindowProcA(window, message, wParam, lParam);

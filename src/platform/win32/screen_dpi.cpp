@@ -7,6 +7,7 @@ namespace {
 
 using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
 using GetSystemMetricsForDpiCall = int(WINAPI*)(int, UINT);
+using EnableNonClientDpiScalingCall = BOOL(WINAPI*)(HWND);
 // MONITOR_DPI_TYPE 0, the effective value, is the one asked for.
 using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
@@ -46,6 +47,12 @@ int SystemMetricAt(int index, int pixelsPerInch) {
     static const auto forDpi = Procedure<GetSystemMetricsForDpiCall>(User32(), "GetSystemMetricsForDpi");
     if (forDpi != nullptr && pixelsPerInch > 0) return forDpi(index, static_cast<UINT>(pixelsPerInch));
     return GetSystemMetrics(index);
+}
+
+void ScaleFrameWithScreen(HWND window) {
+    static const auto enable =
+        Procedure<EnableNonClientDpiScalingCall>(User32(), "EnableNonClientDpiScaling");
+    if (enable != nullptr) enable(window);
 }
 
 }  // namespace keystrip::win32

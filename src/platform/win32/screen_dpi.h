@@ -17,4 +17,10 @@ int WindowPixelsPerInch(HWND window);
 // else at the system's.
 int SystemMetricAt(int index, int pixelsPerInch);
 
+// Asks Windows to draw the window's frame and caption for its screen's pixels
+// per inch, from WM_NCCREATE: Windows 10 1607, which knows only the first
+// version of per-monitor awareness, does so only when asked; later versions
+// always do, and older ones cannot.
+void ScaleFrameWithScreen(HWND window);
+
 }  // namespace keystrip::win32

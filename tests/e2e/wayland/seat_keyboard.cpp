@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "seat_keyboard: no keymap for %s, or no compositor\n", argv[1]);
         return 2;
     }
-    wl_registry_add_listener(wl_display_get_registry(display), &kRegistryListener, nullptr);
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, nullptr);
     wl_display_roundtrip(display);
     if (!seat || !manager) {
         std::fprintf(stderr, "seat_keyboard: the compositor offers no virtual keyboard\n");
@@ -72,6 +73,14 @@ int main(int argc, char** argv) {
     zwp_virtual_keyboard_v1_key(keyboard, 1, kLeftShift, WL_KEYBOARD_KEY_STATE_RELEASED);
     zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
     wl_display_roundtrip(display);
+    zwp_virtual_keyboard_v1_destroy(keyboard);
+    wl_display_roundtrip(display);
+    zwp_virtual_keyboard_manager_v1_destroy(manager);
+    wl_seat_destroy(seat);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
     std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
     return 0;
 }

@@ -50,6 +50,7 @@ void SeatKeymap::OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
             munmap(mapped, size);
             // The text ends with its terminating zero.
             while (!text.empty() && text.back() == '\0') text.pop_back();
+            if (!IsBarKeymap(text)) ++self->announcements_;
             if (!IsBarKeymap(text) && text != self->text_) {
                 self->text_ = std::move(text);
                 self->textChanged_ = true;

@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/wayland/session/wayland_session.h"
@@ -26,6 +27,10 @@ public:
     // only when not even that compiles. Owned by this object, valid until the next
     // call (a new keymap may have come).
     xkb_keymap* Keymap();
+    // How many keymaps other than the bar's the compositor has announced, the same
+    // one again included: after one, the bar's keyboard may have lost the bar's
+    // keymap (a compositor may give every keyboard its configured layout anew).
+    std::uint64_t Announcements() const { return announcements_; }
 
     // For the listener.
     static void OnKeymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd, uint32_t size);
@@ -39,6 +44,7 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     std::string text_;  // as announced, empty until then
     bool textChanged_ = false;
+    std::uint64_t announcements_ = 0;
     xkb_keymap* keymap_ = nullptr;
 };
 

@@ -12,11 +12,6 @@
 namespace keystrip::wayland {
 namespace {
 
-// Virtual keys that the hand-back watches for.
-constexpr std::uint8_t kVirtualKeyTab = 0x09;
-constexpr std::uint8_t kVirtualKeyAlt = 0x12;
-constexpr std::uint8_t kVirtualKeyLeftAlt = 0xa4;
-
 // The levels of the layout's first group that named keys, key combinations and
 // the default mode's characters go to, with the Windows shift state of each:
 // plain, Shift, AltGr (Ctrl+Alt), AltGr with Shift.
@@ -67,8 +62,6 @@ void WaylandKeyboard::ClickStarts() {
     loaded_ = false;
     charactersLoaded_ = false;
     altPending_ = handingBack_ = false;
-    // The compositor may have given the keyboard another keymap meanwhile.
-    keymapStale_ = true;
 }
 
 void WaylandKeyboard::EndClick() {
@@ -99,7 +92,11 @@ bool WaylandKeyboard::Load() {
         bound_.clear();
         usedSinceKeymap_.clear();
         rebinds_ = false;
+        keymapStale_ = true;
     }
+    // Another keymap was announced since the bar's was sent: the compositor may
+    // have given the bar's keyboard its configured one.
+    if (seat_.Announcements() != announcementsSent_) keymapStale_ = true;
     positions_.clear();
     const xkb_keycode_t last = std::min(xkb_keymap_max_keycode(layout_), kLastKeycode);
     for (xkb_level_index_t level = 0; level < 4; ++level) {
@@ -365,6 +362,7 @@ void WaylandKeyboard::SendHeld() {
         }
         keymapStale_ = false;
         rebinds_ = false;
+        announcementsSent_ = seat_.Announcements();
         usedSinceKeymap_.clear();
     }
     for (const HeldEvent& event : held_) {

@@ -58,7 +58,8 @@ public:
     bool FindCharacterKey(char32_t character, CharacterKey& key) override;
     void TypeCharacterAsText(char32_t character) override;
 
-    // As a click starts: the seat's layout is read afresh.
+    // As a click starts: the seat's layout is read afresh; the bar's keymap is sent
+    // again only when it changed or the compositor may have replaced it.
     void ClickStarts();
     // Sends the key events held back (and the keymap they need).
     void SendHeld();
@@ -109,6 +110,7 @@ private:
     std::map<xkb_keysym_t, xkb_keycode_t> spare_;
     std::map<xkb_keycode_t, xkb_keysym_t> bound_;
     bool keymapStale_ = true;  // the keymap sent last lacks bindings made since, or was another layout's
+    std::uint64_t announcementsSent_ = 0;  // the seat's announcements when the bar's keymap was sent
     // Spare keycodes that events sent under the current keymap used: changing
     // what they type waits until those events have been read.
     std::map<xkb_keycode_t, bool> usedSinceKeymap_;

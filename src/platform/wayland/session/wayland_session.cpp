@@ -18,6 +18,9 @@ namespace {
 // The seat's version with the keymap and the keyboard's release request.
 constexpr uint32_t kSeatVersion = 5;
 constexpr uint32_t kDataControlVersion = 1;
+// How long a full socket is waited for, each time, and how many times.
+constexpr int kFlushWaitMs = 200;
+constexpr int kFlushTries = 25;
 // How often a wait looks for events: well below a key's time to travel.
 constexpr auto kWaitStep = std::chrono::milliseconds(1);
 
@@ -112,10 +115,12 @@ bool Session::Check() {
 
 bool Session::Flush() {
     if (!display_ || !Check()) return false;
-    // A full socket takes the rest once the compositor has read some.
-    while (wl_display_flush(display_) < 0 && errno == EAGAIN) {
+    // A full socket takes the rest once the compositor has read some; one that
+    // stays full (a compositor that reads nothing) is given up on.
+    for (int tries = 0; tries < kFlushTries && wl_display_flush(display_) < 0 && errno == EAGAIN; ++tries) {
+        x11::EndIfSignalled();
         pollfd out{wl_display_get_fd(display_), POLLOUT, 0};
-        if (poll(&out, 1, 1000) <= 0) break;
+        if (poll(&out, 1, kFlushWaitMs) <= 0) break;
     }
     return Check();
 }
