@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/x11/termination.h"
 #include "text/cp1252.h"
 
 namespace keystrip::wayland {
@@ -11,7 +12,8 @@ static_assert(sizeof(WindowHandle) >= 8, "toplevel handles need more bits than X
 // X window ids have 29 bits.
 constexpr WindowHandle kToplevelTag = WindowHandle{1} << 40;
 
-// How long the hand-back waits for the compositor to tell that the bar is active.
+// How long the hand-back waits for the compositor to tell that the bar is active,
+// and an activation for Xwayland to take the keyboard from the bar's window.
 constexpr auto kBarActivationWait = std::chrono::milliseconds(1000);
 
 WindowHandle HandleOf(const Toplevel& toplevel) { return kToplevelTag | toplevel.id; }
@@ -67,7 +69,12 @@ void WaylandWindows::Activate(WindowHandle window) {
     toplevels_.Update();
     if (!ToplevelOf(window)) return;
     if (beforeActivation_) beforeActivation_();
-    toplevels_.Activate(window & ~kToplevelTag);
+    if (toplevels_.Activate(window & ~kToplevelTag)) AwaitBarWithoutFocus();
+}
+
+void WaylandWindows::AwaitBarWithoutFocus() {
+    if (!barTitle_) return;
+    x11::NapUntil([this] { return barTitle_().empty(); }, kBarActivationWait, std::chrono::milliseconds(1));
 }
 
 void WaylandWindows::HandBack() {
@@ -85,7 +92,7 @@ void WaylandWindows::HandBack() {
     }
     if (!target) return;
     if (beforeActivation_) beforeActivation_();
-    toplevels_.Activate(target->id);
+    if (toplevels_.Activate(target->id)) AwaitBarWithoutFocus();
 }
 
 bool WaylandWindows::ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) {

@@ -41,6 +41,10 @@ public:
 
 private:
     const Toplevel* ToplevelOf(WindowHandle window) const;
+    // The compositor tells that a toplevel is active before Xwayland has moved
+    // its own focus away from the bar's window, which would take keys sent now:
+    // waits, bounded, until it has.
+    void AwaitBarWithoutFocus();
 
     Toplevels& toplevels_;
     WindowService& x11_;
