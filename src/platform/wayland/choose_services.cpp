@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/wayland/click_bar.h"
 #include "platform/wayland/clipboard/data_control.h"
 #include "platform/wayland/keyboard/seat_keymap.h"
 #include "platform/wayland/keyboard/virtual_keyboard.h"
@@ -73,8 +72,7 @@ public:
           keyboard_(
               session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); },
               [&x11] { ConfirmXDelivery(x11.Session()); }),
-          system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }),
-          bar_(*x11.Services().bar, keyboard_) {}
+          system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }) {}
     ~WaylandServices() {
         keyboard_.GiveBack();
         if (context_) xkb_context_unref(context_);
@@ -86,7 +84,6 @@ public:
         platform.keyboard = &keyboard_;
         platform.system = &system_;
         platform.windows = &windows_;
-        platform.bar = &bar_;
         return platform;
     }
     void GiveBack() { keyboard_.GiveBack(); }
@@ -101,7 +98,6 @@ private:
     WaylandWindows windows_;
     WaylandKeyboard keyboard_;
     WaylandSystem system_;
-    ClickBar bar_;
 };
 
 LinuxServices::LinuxServices(x11::X11Platform& x11) : x11_(x11) {

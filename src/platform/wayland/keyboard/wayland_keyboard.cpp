@@ -57,14 +57,14 @@ WaylandKeyboard::~WaylandKeyboard() {
     if (layout_) xkb_keymap_unref(layout_);
 }
 
-void WaylandKeyboard::ClickStarts() {
+void WaylandKeyboard::ClickBegins() {
     SendHeld();
     loaded_ = false;
     charactersLoaded_ = false;
     altPending_ = handingBack_ = false;
 }
 
-void WaylandKeyboard::EndClick() {
+void WaylandKeyboard::ClickEnded() {
     if (altPending_) Hold(altKeycode_, true);
     altPending_ = false;
     SendHeld();

@@ -60,11 +60,11 @@ public:
 
     // As a click starts: the seat's layout is read afresh; the bar's keymap is sent
     // again only when it changed or the compositor may have replaced it.
-    void ClickStarts();
+    void ClickBegins() override;
     // Sends the key events held back (and the keymap they need).
     void SendHeld();
     // As the click ends: sends what is held, and releases what is still down.
-    void EndClick();
+    void ClickEnded() override;
     // As the bar ends, also in the middle of a click: drops what is held and
     // releases every key down.
     void GiveBack();

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/x11/termination.h"
+#include "platform/x11/session/termination.h"
 #include "text/cp1252.h"
 
 namespace keystrip::wayland {
@@ -74,7 +74,7 @@ void WaylandWindows::Activate(WindowHandle window) {
 
 void WaylandWindows::AwaitBarWithoutFocus() {
     if (!barTitle_) return;
-    x11::NapUntil([this] { return barTitle_().empty(); }, kBarActivationWait, std::chrono::milliseconds(1));
+    x11::WaitUntil([this] { return barTitle_().empty(); }, kBarActivationWait);
 }
 
 void WaylandWindows::HandBack() {

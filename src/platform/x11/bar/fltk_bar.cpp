@@ -253,6 +253,10 @@ WindowPlacement FltkBar::GetPlacement() {
         Window child = None;
         XTranslateCoordinates(session_.Connection(), fl_xid(form_), session_.Root(), 0, 0, &x, &y, &child);
         outer_ = {x - frame.left, y - frame.top, x + form_->w() + frame.right, y + form_->h() + frame.bottom};
+    } else if (Shown() && !WindowExists(session_, fl_xid(form_))) {
+        // Another client destroyed the window: it was where FLTK last saw it.
+        outer_ = {form_->x() - extents_.left, form_->y() - extents_.top,
+                  form_->x() + form_->w() + extents_.right, form_->y() + form_->h() + extents_.bottom};
     }
     placement.normalRect = outer_;
     return placement;

@@ -57,6 +57,13 @@ bool IsOnScreen(X11Session& session, Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+bool WindowExists(X11Session& session, Window window) {
+    Display* display = session.Connection();
+    XWindowAttributes attributes;
+    ErrorTrap trap(display);
+    return XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
 void SetAcceptsFocus(X11Session& session, Window window, bool accepts) {
     Display* display = session.Connection();
     ErrorTrap trap(display);  // another client may have destroyed the window

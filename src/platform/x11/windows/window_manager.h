@@ -34,6 +34,8 @@ void RequestWindowState(X11Session& session, Window window, const char* state, b
 
 // True when the window can be seen: it and its ancestors are mapped.
 bool IsOnScreen(X11Session& session, Window window);
+// False once the window is gone (another client may destroy it).
+bool WindowExists(X11Session& session, Window window);
 
 // True when the window manager reports the window iconic.
 bool IsIconic(X11Session& session, Window window);
