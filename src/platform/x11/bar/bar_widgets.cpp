@@ -23,6 +23,7 @@ void FormWindow::resize(int X, int Y, int W, int H) {
     for (int i = 0; i < children(); ++i) {
         child(i)->resize(bounds[4 * i], bounds[4 * i + 1], bounds[4 * i + 2], bounds[4 * i + 3]);
     }
+    bar_.FormMoved();
     if (sized) bar_.FormResized();
 }
 

@@ -15,6 +15,8 @@ namespace keystrip::x11 {
 class FormEvents {
 public:
     virtual void FormResized() = 0;
+    // The window system moved or sized the form.
+    virtual void FormMoved() = 0;
     virtual void FormCloseRequested() = 0;
     virtual void ButtonClicked(int tag) = 0;
 

@@ -306,6 +306,10 @@ void FltkBar::FormResized() {
     if (sink_) sink_->Resized();
 }
 
+void FltkBar::FormMoved() {
+    if (Shown()) ReadFrameExtents(session_, fl_xid(form_), extents_);
+}
+
 void FltkBar::FormCloseRequested() {
     if (sink_) sink_->CloseRequested();
 }

@@ -52,6 +52,8 @@ public:
 
     // From the form's widgets.
     void FormResized() override;
+    // Keeps the frame's extents as they are, for a placement read once the window is gone.
+    void FormMoved() override;
     void FormCloseRequested() override;
     void ButtonClicked(int tag) override;
 
