@@ -6,6 +6,7 @@
 #include "platform/x11/bar/fltk_bar.h"
 #include "platform/x11/bar/fltk_deferred_call.h"
 #include "platform/x11/bar/fltk_dialogs.h"
+#include "platform/x11/bar/fltk_read_watch.h"
 #include "platform/x11/keyboard/x11_keyboard.h"
 #include "platform/x11/session/x11_session.h"
 #include "platform/x11/system/x11_system.h"
@@ -18,7 +19,7 @@ public:
     X11Platform()
         : keyboard_(session_, spareKeyRelease_),
           system_(session_),
-          windows_(session_),
+          windows_(session_, titleEvents_),
           dialogs_(session_),
           bar_(session_) {}
     // False without a display: then no service can do anything.
@@ -30,6 +31,7 @@ public:
 private:
     X11Session session_;                // first made, last gone: every service uses it
     FltkDeferredCall spareKeyRelease_;  // outlives the keyboard, which cancels it
+    FltkReadWatch titleEvents_;         // outlives the window service, which stops it
     X11Keyboard keyboard_;
     X11System system_;
     X11Windows windows_;

@@ -12,45 +12,13 @@
 #include "platform/x11/session/timeouts.h"
 #include "platform/x11/session/window_properties.h"
 #include "platform/x11/session/x11_session.h"
+#include "platform/x11/windows/title_cache.h"
 #include "platform/x11/windows/window_manager.h"
+#include "platform/x11/windows/window_titles.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
-
-// A title is read from _NET_WM_NAME, else WM_NAME, which is asked for only
-// where the first is missing or empty.
-PropertyRequest NetName(X11Session& session, Window window) {
-    return {window, session.AtomOf("_NET_WM_NAME"), session.AtomOf("UTF8_STRING")};
-}
-PropertyRequest WmName(Window window) { return {window, XA_WM_NAME, AnyPropertyType}; }
-bool HasText(X11Session& session, const FetchedProperty& netName) {
-    return netName.type == session.AtomOf("UTF8_STRING") && netName.format == 8 && !netName.bytes.empty();
-}
-
-// The title in UTF-8 from _NET_WM_NAME, else WM_NAME.
-std::string Utf8TitleFrom(X11Session& session, const FetchedProperty& netName,
-                          const FetchedProperty& wmName) {
-    std::string utf8;
-    if (HasText(session, netName)) utf8 = netName.bytes;
-    if (utf8.empty() && wmName.type != None && wmName.format == 8 && !wmName.bytes.empty()) {
-        std::string bytes = wmName.bytes;
-        XTextProperty property{reinterpret_cast<unsigned char*>(bytes.data()), wmName.type, 8, bytes.size()};
-        char** list = nullptr;
-        int count = 0;
-        if (Xutf8TextPropertyToTextList(session.RawConnection(), &property, &list, &count) >= Success &&
-            list) {
-            if (count > 0 && list[0]) utf8 = list[0];
-            XFreeStringList(list);
-        }
-    }
-    return utf8;
-}
-
-// The title in code page 1252 from _NET_WM_NAME, else WM_NAME.
-std::string TitleFrom(X11Session& session, const FetchedProperty& netName, const FetchedProperty& wmName) {
-    return cp1252::FromUtf8(Utf8TitleFrom(session, netName, wmName));
-}
 
 // The class part of WM_CLASS ("name\0class\0").
 std::string ClassFrom(const FetchedProperty& wmClass) {
@@ -174,7 +142,8 @@ std::string WindowTitle(X11Session& session, Window window) {
 void X11Windows::EnumerateTopLevelWindows(const std::function<bool(WindowHandle)>& visit) {
     // The titles of all windows come in one round trip before the first visit,
     // and the visits ask about the windows as they were then.
-    const std::vector<ListedWindow> windows = ListTopLevelWindows(session_, false);
+    std::vector<ListedWindow> windows;
+    if (!titles_.List(windows)) windows = ListTopLevelWindows(session_, false);
     listed_.clear();
     for (const ListedWindow& entry : windows) listed_.emplace(entry.window, entry);
     struct Forget {

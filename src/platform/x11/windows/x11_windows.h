@@ -9,17 +9,10 @@
 
 #include "platform/platform.h"
 #include "platform/x11/session/x11_session.h"
+#include "platform/x11/windows/title_cache.h"
+#include "platform/x11/windows/window_titles.h"
 
 namespace keystrip::x11 {
-
-// A top-level window as listed, with what was read about it then.
-struct ListedWindow {
-    Window window = None;
-    bool exists = false;
-    std::string title;        // code page 1252
-    std::string utf8Title;    // as the window holds it
-    std::string windowClass;  // when asked for
-};
 
 // The top-level client windows, front to back: _NET_CLIENT_LIST_STACKING read
 // from the top of the stack down, or the root's children without a window
@@ -31,7 +24,8 @@ std::string WindowTitle(X11Session& session, Window window);
 
 class X11Windows final : public WindowService {
 public:
-    explicit X11Windows(X11Session& session) : session_(session) {}
+    X11Windows(X11Session& session, ReadWatch& titleEvents)
+        : session_(session), titles_(session, titleEvents) {}
 
     // Reads every listed window's title before the first visit. While the visits
     // run, IsWindow, TitleLength and Title answer for the listed windows from that
@@ -57,6 +51,7 @@ public:
 
 private:
     X11Session& session_;
+    TitleCache titles_;
     Window FindByClassAndTitle(const std::string& windowClass, const EncodedText& title, bool anyTitle);
     const ListedWindow* Listed(WindowHandle window) const;
 
