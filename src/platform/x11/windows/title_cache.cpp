@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/x11/windows/window_manager.h"
 #include "text/cp1252.h"
@@ -91,8 +90,8 @@ bool TitleCache::List(std::vector<ListedWindow>& listed) {
         entry.title = cp1252::FromUtf8(entry.utf8Title);
         known_.emplace(entry.window, std::move(entry));
     }
-    const std::unordered_set<Window> current(windows.begin(), windows.end());
-    std::erase_if(known_, [&current](const auto& entry) { return !current.count(entry.first); });
+    // A window the manager no longer lists (withdrawn) stays known until its end:
+    // its events still come.
     listed.clear();
     for (Window window : windows) {
         auto found = known_.find(window);
