@@ -66,14 +66,14 @@ public:
     void ClickEnded() override;
     // Binds what the held events need, in one change, and sends them.
     void SendHeld() override;
-    // Gives the spare keycodes their empty meaning back, in one change, once the
-    // clients have read the events that used them.
-    void ReleaseSpareKeys();
     // As the bar ends, also in the middle of a click: drops the key events held back,
     // releases the keys held down and gives the spare keycodes back.
     void GiveBack();
 
 private:
+    // Gives the spare keycodes their empty meaning back, in one change, once the
+    // clients have read the events that used them.
+    void ReleaseSpareKeys();
     // Reads the keyboard map afresh at the next lookup.
     void ForgetMap();
     // Ends a click's typing: sends the key events held back, and the keyboard map

@@ -2,10 +2,7 @@
 
 #include <X11/Xatom.h>
 
-#include <algorithm>
-
 #include "platform/x11/windows/window_manager.h"
-#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 
@@ -41,18 +38,12 @@ bool TitleCache::List(std::vector<ListedWindow>& listed) {
     Display* display = Connection();
     if (!display) return false;
     TakeEvents();
-    const Window root = session_.Root();
-    const Atom checkAtom = session_.AtomOf("_NET_SUPPORTING_WM_CHECK");
-    const std::vector<FetchedProperty> rootProperties = FetchProperties(
-        display,
-        {{root, checkAtom, XA_WINDOW}, {root, session_.AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
+    const ManagedWindows managed = ReadManagedWindows(session_, display);
     // Every event made before the answer came with it.
     TakeEvents();
-    const Window check = CheckWindowOf(rootProperties[0]);
+    const Window check = managed.check;
     if (check == None) return false;
-    std::vector<Window> windows;
-    for (unsigned long window : ItemsOf(rootProperties[1])) windows.push_back(window);
-    std::reverse(windows.begin(), windows.end());
+    const std::vector<Window>& windows = managed.frontToBack;
 
     // The windows not known yet: their events selected before their titles are
     // read, in the batch that asks whether the manager's check window still exists.
@@ -60,7 +51,7 @@ bool TitleCache::List(std::vector<ListedWindow>& listed) {
     for (Window window : windows) {
         if (!known_.count(window)) unknown.push_back(window);
     }
-    std::vector<PropertyRequest> requests{{check, checkAtom, XA_WINDOW}};
+    std::vector<PropertyRequest> requests{{check, session_.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW}};
     std::vector<FetchedProperty> answers;
     {
         ErrorTrap trap(display);  // a window may be gone already
@@ -71,24 +62,9 @@ bool TitleCache::List(std::vector<ListedWindow>& listed) {
         answers = FetchProperties(display, requests);
     }
     if (!IsCheckWindow(check, answers[0])) return false;
-    std::vector<PropertyRequest> wmNames;
-    for (std::size_t i = 0; i < unknown.size(); ++i) {
-        const FetchedProperty& name = answers[i + 1];
-        if (name.windowExists && !HasText(session_, name)) wmNames.push_back(WmName(unknown[i]));
-    }
-    const std::vector<FetchedProperty> wmAnswers = FetchProperties(display, wmNames);
-    std::size_t nextWmName = 0;
-    for (std::size_t i = 0; i < unknown.size(); ++i) {
-        ListedWindow entry;
-        entry.window = unknown[i];
-        const FetchedProperty& name = answers[i + 1];
-        FetchedProperty wmName;
-        if (name.windowExists && !HasText(session_, name)) wmName = wmAnswers[nextWmName++];
-        entry.exists = name.windowExists && wmName.windowExists;
-        if (!entry.exists) continue;  // gone: listed as such, never kept
-        entry.utf8Title = Utf8TitleFrom(session_, name, wmName);
-        entry.title = cp1252::FromUtf8(entry.utf8Title);
-        known_.emplace(entry.window, std::move(entry));
+    const std::vector<FetchedProperty> netNames(answers.begin() + 1, answers.end());
+    for (ListedWindow& entry : TitledWindows(session_, display, unknown, netNames)) {
+        if (entry.exists) known_.emplace(entry.window, std::move(entry));  // one gone is never kept
     }
     // A window the manager no longer lists (withdrawn) stays known until its end:
     // its events still come.

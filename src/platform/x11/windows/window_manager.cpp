@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -112,6 +113,18 @@ bool HasWindowManager(X11Session& session) {
     const Window check = CheckWindowOf(FetchProperties(display, {{session.Root(), checkAtom, XA_WINDOW}})[0]);
     return check != None &&
            IsCheckWindow(check, FetchProperties(display, {{check, checkAtom, XA_WINDOW}})[0]);
+}
+
+ManagedWindows ReadManagedWindows(X11Session& session, Display* display) {
+    const Window root = session.Root();
+    const std::vector<FetchedProperty> properties =
+        FetchProperties(display, {{root, session.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW},
+                                  {root, session.AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
+    ManagedWindows managed;
+    managed.check = CheckWindowOf(properties[0]);
+    for (unsigned long window : ItemsOf(properties[1])) managed.frontToBack.push_back(window);
+    std::reverse(managed.frontToBack.begin(), managed.frontToBack.end());
+    return managed;
 }
 
 }  // namespace keystrip::x11

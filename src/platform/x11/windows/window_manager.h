@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "platform/x11/session/window_properties.h"
 #include "platform/x11/session/x11_session.h"
 
@@ -60,5 +62,14 @@ bool HasWindowManager(X11Session& session);
 Window CheckWindowOf(const FetchedProperty& rootCheck);
 // True when the check window the root names exists (as read with itsCheck).
 bool IsCheckWindow(Window check, const FetchedProperty& itsCheck);
+
+// What the root says of the manager, read in one round trip on the connection
+// given: the check window it names (None without) and the windows the manager
+// lists, front to back (_NET_CLIENT_LIST_STACKING from the top of the stack down).
+struct ManagedWindows {
+    Window check = None;
+    std::vector<Window> frontToBack;
+};
+ManagedWindows ReadManagedWindows(X11Session& session, Display* display);
 
 }  // namespace keystrip::x11

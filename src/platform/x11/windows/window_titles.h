@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/x11/session/window_properties.h"
 #include "platform/x11/session/x11_session.h"
@@ -28,5 +29,11 @@ bool HasText(X11Session& session, const FetchedProperty& netName);
 std::string Utf8TitleFrom(X11Session& session, const FetchedProperty& netName, const FetchedProperty& wmName);
 // The title in code page 1252 from _NET_WM_NAME, else WM_NAME.
 std::string TitleFrom(X11Session& session, const FetchedProperty& netName, const FetchedProperty& wmName);
+// The windows with their titles: from their _NET_WM_NAME as read (netNames, one
+// each) and, in one more round trip on the connection given, WM_NAME where that
+// holds none. A window gone meanwhile is listed as not existing, without a title.
+std::vector<ListedWindow> TitledWindows(X11Session& session, Display* display,
+                                        const std::vector<Window>& windows,
+                                        const std::vector<FetchedProperty>& netNames);
 
 }  // namespace keystrip::x11

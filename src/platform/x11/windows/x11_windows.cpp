@@ -15,7 +15,6 @@
 #include "platform/x11/windows/title_cache.h"
 #include "platform/x11/windows/window_manager.h"
 #include "platform/x11/windows/window_titles.h"
-#include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
@@ -74,59 +73,44 @@ long WmState(X11Session& session, Window window) {
 }  // namespace
 
 std::vector<ListedWindow> ListTopLevelWindows(X11Session& session, bool withClass) {
-    std::vector<ListedWindow> listed;
-    if (!session.RawConnection()) return listed;
-    const Window root = session.Root();
-    const Atom checkAtom = session.AtomOf("_NET_SUPPORTING_WM_CHECK");
-    const std::vector<FetchedProperty> rootProperties = FetchProperties(
-        session.RawConnection(),
-        {{root, checkAtom, XA_WINDOW}, {root, session.AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
-    const Window check = CheckWindowOf(rootProperties[0]);
-    std::vector<Window> windows;
-    for (unsigned long window : ItemsOf(rootProperties[1])) windows.push_back(window);
-    std::reverse(windows.begin(), windows.end());
+    Display* display = session.RawConnection();
+    if (!display) return {};
+    ManagedWindows managed = ReadManagedWindows(session, display);
+    std::vector<Window>& windows = managed.frontToBack;
 
     // The check window is asked about with the titles of the windows the manager
     // lists; only without a manager is the root asked for its children.
-    const auto ask = [&session, withClass](const std::vector<Window>& windows, Window check) {
+    const auto ask = [&](Window check) {
         std::vector<PropertyRequest> requests;
         if (check != None) requests.push_back({check, session.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW});
         for (Window window : windows) {
             requests.push_back(NetName(session, window));
             if (withClass) requests.push_back({window, XA_WM_CLASS, XA_STRING});
         }
-        return FetchProperties(session.RawConnection(), requests);
+        return FetchProperties(display, requests);
     };
-    std::vector<FetchedProperty> answers = ask(windows, check);
+    std::vector<FetchedProperty> answers = ask(managed.check);
     std::size_t next = 0;
-    if (check == None || !IsCheckWindow(check, answers[next++])) {
+    if (managed.check == None || !IsCheckWindow(managed.check, answers[next++])) {
         windows = RootChildrenFrontToBack(session);
-        answers = ask(windows, None);
+        answers = ask(None);
         next = 0;
     }
-    const std::size_t each = withClass ? 2 : 1;
-    // WM_NAME, in one more round trip, of the windows without _NET_WM_NAME.
-    std::vector<PropertyRequest> wmNames;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const FetchedProperty& netName = answers[next + i * each];
-        if (netName.windowExists && !HasText(session, netName)) wmNames.push_back(WmName(windows[i]));
+    std::vector<FetchedProperty> netNames, classes;
+    while (next < answers.size()) {
+        netNames.push_back(std::move(answers[next++]));
+        if (withClass) classes.push_back(std::move(answers[next++]));
     }
-    const std::vector<FetchedProperty> wmAnswers = FetchProperties(session.RawConnection(), wmNames);
-    std::size_t nextWmName = 0;
-    for (Window window : windows) {
-        ListedWindow entry;
-        entry.window = window;
-        const FetchedProperty& netName = answers[next++];
-        const FetchedProperty& wmClass = withClass ? answers[next++] : netName;
-        FetchedProperty wmName;
-        if (netName.windowExists && !HasText(session, netName)) wmName = wmAnswers[nextWmName++];
-        entry.exists = netName.windowExists && wmName.windowExists && wmClass.windowExists;
-        if (entry.exists) {
-            entry.utf8Title = Utf8TitleFrom(session, netName, wmName);
-            entry.title = cp1252::FromUtf8(entry.utf8Title);
+    std::vector<ListedWindow> listed = TitledWindows(session, display, windows, netNames);
+    for (std::size_t i = 0; withClass && i < listed.size(); ++i) {
+        ListedWindow& entry = listed[i];
+        if (classes[i].windowExists) {
+            if (entry.exists) entry.windowClass = ClassFrom(classes[i]);
+        } else {  // gone between the two reads: no title either
+            const Window window = entry.window;
+            entry = ListedWindow{};
+            entry.window = window;
         }
-        if (entry.exists && withClass) entry.windowClass = ClassFrom(wmClass);
-        listed.push_back(std::move(entry));
     }
     return listed;
 }
