@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "keys/push_keys.h"
 #include "platform/platform.h"
@@ -12,23 +13,33 @@
 namespace keystrip {
 namespace {
 
+bool clickRunning = false;
+std::function<void()> clickEndedCall;
+
 // The platform's view of a click: it begins before the destination is looked up
 // and ends however the typing ends, an error in the sequence included.
 class ClickScope {
 public:
     ClickScope() {
+        clickRunning = true;
         ThePlatform().bar->ClickBegins();
         ThePlatform().keyboard->ClickBegins();
     }
     ~ClickScope() {
         ThePlatform().keyboard->ClickEnded();
         ThePlatform().bar->ClickEnded();
+        clickRunning = false;
+        if (clickEndedCall) clickEndedCall();
     }
     ClickScope(const ClickScope&) = delete;
     ClickScope& operator=(const ClickScope&) = delete;
 };
 
 }  // namespace
+
+bool ClickRunning() { return clickRunning; }
+
+void SetClickEndedCall(std::function<void()> call) { clickEndedCall = std::move(call); }
 
 void ButtonClick(int tag) {
     const ClickScope click;

@@ -1,6 +1,8 @@
 // The click handler shared by every button of the bar.
 #pragma once
 
+#include <functional>
+
 namespace keystrip {
 
 // Types the sequence of Buttons[tag] (tag: the clicked button's Tag, its index,
@@ -8,5 +10,13 @@ namespace keystrip {
 // matching window to the foreground; when none matches, the click does
 // nothing. A button without one hands the focus back with Alt+Tab.
 void ButtonClick(int tag);
+
+// True while a click runs: from before it looks up its destination until its
+// typing has ended.
+bool ClickRunning();
+// Called each time a click has ended, after the platform's part of it; the bar's
+// form waits with what must not happen during a click (reading its file again)
+// until then. One call at a time; an empty one removes it. It must not throw.
+void SetClickEndedCall(std::function<void()> call);
 
 }  // namespace keystrip

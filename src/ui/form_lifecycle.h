@@ -29,6 +29,10 @@ public:
     virtual void OnButtonClick(int tag) = 0;
     // The form moved to a screen of other pixels per inch; its size follows.
     virtual void OnPixelsPerInchChanged() {}
+    // The watched configuration file may have changed.
+    virtual void OnWatchedFileChanged() {}
+    // The time the form set has passed.
+    virtual void OnTimerElapsed() {}
 };
 
 class FormLifecycle final : public BarWindowSink {
@@ -52,6 +56,8 @@ public:
     void Resized() override;
     void ButtonClicked(int tag) override;
     void PixelsPerInchChanged() override;
+    void WatchedFileChanged() override;
+    void TimerElapsed() override;
 
 private:
     void CloseForm();

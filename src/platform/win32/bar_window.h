@@ -4,7 +4,9 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -48,6 +50,12 @@ public:
     int PixelsPerInch() override;
     int FormPixelsPerInch() override;
 
+    bool WatchFile(const std::string& path) override;
+    void StopWatchingFile() override;
+    void StartTimer(std::uint32_t milliseconds) override;
+    void CancelTimer() override;
+    void ShowTaskbarEntry() override;
+
 private:
     struct Button {
         HWND window = nullptr;
@@ -82,6 +90,8 @@ private:
     // Buttons of UTF-8 text are wide-character windows, subclassed with the wide call.
     TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;
     WNDPROC wideButtonClassProc_ = nullptr;
+    // The change notification of the followed file's folder; null when none.
+    HANDLE folderChange_ = nullptr;
 };
 
 }  // namespace keystrip::win32

@@ -96,6 +96,8 @@ void FltkBar::PostClose() { Fl::add_timeout(0.0, PostedClose, this); }
 
 void FltkBar::DestroyForm() {
     Fl::remove_timeout(PostedClose, this);
+    StopWatchingFile();
+    CancelTimer();
     sink_ = nullptr;
     for (auto& [tag, button] : buttons_) removed_.push_back(button);
     buttons_.clear();
@@ -163,6 +165,11 @@ void FltkBar::SetStayOnTop(bool on) {
 void FltkBar::HideTaskbarEntry() {
     taskbarHidden_ = true;
     RequestState("_NET_WM_STATE_SKIP_TASKBAR", true);
+}
+
+void FltkBar::ShowTaskbarEntry() {
+    taskbarHidden_ = false;
+    RequestState("_NET_WM_STATE_SKIP_TASKBAR", false);
 }
 
 void FltkBar::AddButton(int tag, const std::string& caption, const BarFont& font, const std::string& hint) {
@@ -335,6 +342,32 @@ void FltkBar::ClickEnded() {
 
 void FltkBar::ButtonClicked(int tag) {
     if (sink_) sink_->ButtonClicked(tag);
+}
+
+bool FltkBar::WatchFile(const std::string& path) {
+    StopWatchingFile();
+    if (!fileWatch_.Start(path)) return false;
+    fileEvents_.Watch(fileWatch_.Descriptor(), [this] {
+        if (fileWatch_.TakeEvents() && sink_) sink_->WatchedFileChanged();
+    });
+    return true;
+}
+
+void FltkBar::StopWatchingFile() {
+    fileEvents_.Stop();
+    fileWatch_.Stop();
+}
+
+void FltkBar::StartTimer(std::uint32_t milliseconds) {
+    Fl::remove_timeout(TimerFired, this);
+    Fl::add_timeout(milliseconds / 1000.0, TimerFired, this);
+}
+
+void FltkBar::CancelTimer() { Fl::remove_timeout(TimerFired, this); }
+
+void FltkBar::TimerFired(void* bar) {
+    auto* self = static_cast<FltkBar*>(bar);
+    if (self->sink_) self->sink_->TimerElapsed();
 }
 
 }  // namespace keystrip::x11
