@@ -24,6 +24,7 @@ std::uint8_t ModifierOfPrefix(char c) {
 
 // The key of a character on the layout; a character typed with Shift adds it.
 bool KeyOfCharacter(unsigned char ch, Hotkey& hotkey) {
+    hotkey.character = ch;
     if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
     if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) {
         hotkey.virtualKey = ch;

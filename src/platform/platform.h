@@ -60,6 +60,10 @@ constexpr std::uint8_t kHotkeySuper = 0x08;  // the Windows key
 struct Hotkey {
     std::uint8_t modifiers = 0;
     std::uint8_t virtualKey = 0;
+    // The code page character whose key it is, when the value gives a character;
+    // 0 for a named key. A layout whose key for it has no virtual-key code of its
+    // own finds the key by the character.
+    unsigned char character = 0;
 };
 
 // Keyboard events and key lookup.
