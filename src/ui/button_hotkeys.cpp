@@ -26,8 +26,8 @@ std::string HotkeyUnparsedMessage(const std::string& section, const std::string&
 
 std::string HotkeyUnavailableMessage(const std::string& section, const std::string& value) {
     return Named(section, value) +
-           "another program holds this combination, or the keyboard lacks its key; the bar runs without "
-           "this hotkey";
+           "the bar cannot have this combination (another program holds it, the keyboard lacks its key, or "
+           "the window system gives no hotkeys); the bar runs without this hotkey";
 }
 
 std::vector<int> AddButtonHotkeys(const std::vector<ButtonDescription>& buttons) {

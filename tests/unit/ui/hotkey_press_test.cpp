@@ -79,8 +79,9 @@ TEST_F(HotkeyPressTest, AValueThatIsNoCombinationOrACombinationHeldElsewhereIsOn
         "[Button4]\nCaption=Vier\nInsertText=d\nHotkey=^4\n");
     EXPECT_EQ(
         error,
-        "keystrip: [Button1] Hotkey=^%k: another program holds this combination, or the keyboard lacks "
-        "its key; the bar runs without this hotkey\n"
+        "keystrip: [Button1] Hotkey=^%k: the bar cannot have this combination (another program holds it, "
+        "the keyboard lacks its key, or the window system gives no hotkeys); the bar runs without this "
+        "hotkey\n"
         "keystrip: [Button2] Hotkey=^{SLEEP}: not a key combination; the bar runs without this hotkey\n");
     EXPECT_EQ(TraceLines({"hotkey", "user", "down"}),
               "hotkey-held 0 0x06 0x4b\n"
