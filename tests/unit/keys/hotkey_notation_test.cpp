@@ -77,5 +77,20 @@ TEST_F(HotkeyNotationTest, Cases) {
     EXPECT_EQ(platform.Trace(), "");
 }
 
+// A layout whose key for a character has no virtual-key code of its own finds it
+// by the character: the combination keeps it; a named key has none.
+TEST_F(HotkeyNotationTest, ACharacterKeyKeepsItsCharacter) {
+    const struct {
+        const char* text;
+        unsigned char character;
+    } cases[] = {{"^,", ','}, {"^k", 'k'}, {"^K", 'K'}, {"^{+}", '+'}, {"^{%}", '%'}, {"{F5}", 0}, {"^~", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Hotkey hotkey;
+        ASSERT_TRUE(ParseHotkey(c.text, hotkey));
+        EXPECT_EQ(hotkey.character, c.character);
+    }
+}
+
 }  // namespace
 }  // namespace keystrip
