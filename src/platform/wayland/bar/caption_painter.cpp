@@ -24,10 +24,12 @@ void SetColor(cairo_t* cr, x11::RgbColor color) {
 CaptionPainter::CaptionPainter() {
     fontMap_ = pango_cairo_font_map_new();
     context_ = pango_font_map_create_context(fontMap_);
-    // Metrics that do not depend on the scale a text is drawn at: a caption
-    // measured once fits its button at every output scale.
+    // Advances in whole logical pixels, as the X11 bar's faces have them, so that
+    // captions measure alike on both bars. Layouts are made and measured here at
+    // 96 pixels per inch and drawn as made, whatever the output's scale: a caption
+    // measured once fits its button at every scale.
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context_, options);
