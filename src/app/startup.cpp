@@ -1,11 +1,9 @@
 #include "app/startup.h"
 
-#include <utility>
-
+#include "app/press_command.h"
 #include "config/config_file.h"
 #include "config/keystrip_error.h"
 #include "platform/platform.h"
-#include "ui/bar_catalogue.h"
 #include "ui/exception_display.h"
 #include "ui/main_form.h"
 
@@ -41,17 +39,9 @@ bool ToggledRunningBar() {
 
 }  // namespace
 
-std::string ConfigNotFoundMessage(const std::string& name) {
-    return "Error: could not find configuration file " + name;
-}
-
-void ReadAppTitle(const TIniFile& config) {
-    BarTitle title = ReadBarTitle(config, AppTitle);
-    AppTitle = std::move(title.Title);
-    AppTitleAsWritten = std::move(title.AsWritten);
-}
-
 int KeystripMain(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 3 && arguments[1] == kPressOption)
+        return PressCommand(arguments[0], arguments[2]);
     if (arguments.size() != 1) {
         FileService& files = *ThePlatform().files;
         ShowStartupError("Usage: " + FileNamePart(files.ProgramPath(), files.Style()) + "<configuration>");

@@ -5,6 +5,8 @@
 // into the form's events.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace keystrip {
@@ -33,6 +35,13 @@ public:
     virtual void OnWatchedFileChanged() {}
     // The time the form set has passed.
     virtual void OnTimerElapsed() {}
+    // The hotkey of the button created with that tag was pressed.
+    virtual void OnHotkey(int tag) { (void)tag; }
+    // Another start asks for a button to be pressed; the answer once it is typed.
+    virtual PressAnswer OnPressRequest(const std::string& button) {
+        (void)button;
+        return PressAnswer::NoSuchButton;
+    }
 };
 
 class FormLifecycle final : public BarWindowSink {
@@ -58,6 +67,9 @@ public:
     void PixelsPerInchChanged() override;
     void WatchedFileChanged() override;
     void TimerElapsed() override;
+    void HotkeyPressed(int tag) override;
+    // A press that fails with an exception counts as typed: the exception is shown.
+    PressAnswer PressRequested(const std::string& button) override;
 
 private:
     void CloseForm();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
     int FormPixelsPerInch() override;
+    void ClickWithoutPointerEnded() override;
+    bool AddHotkey(int tag, const Hotkey& hotkey) override;
+    void RemoveHotkey(int tag) override;
+    PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
 
     bool WatchFile(const std::string& path) override;
     void StopWatchingFile() override;
@@ -57,6 +62,13 @@ public:
     void ShowTaskbarEntry() override;
 
 private:
+    // WM_COPYDATA of another start's press: the tag of its data, and the bar's answers.
+    static constexpr ULONG_PTR kPressCopyDataTag = 0x4b535052;  // "KSPR"
+    static constexpr LRESULT kPressAnswerPressed = 1;
+    static constexpr LRESULT kPressAnswerNoSuchButton = 2;
+
+    LRESULT AnswerPress(const COPYDATASTRUCT& data);
+    void RemoveAllHotkeys();
     struct Button {
         HWND window = nullptr;
         BarFont record;  // what the font is made from, at any pixels per inch
@@ -86,6 +98,7 @@ private:
     bool placing_ = false;
     bool taskbarHidden_ = false;
     std::map<int, Button> buttons_;
+    std::set<int> hotkeys_;  // tags
     WNDPROC buttonClassProc_ = nullptr;
     // Buttons of UTF-8 text are wide-character windows, subclassed with the wide call.
     TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;

@@ -12,6 +12,7 @@
 #include "platform/posix/folder_watch.h"
 #include "platform/x11/bar/bar_widgets.h"
 #include "platform/x11/bar/fltk_read_watch.h"
+#include "platform/x11/bar/hotkey_grabs.h"
 #include "platform/x11/windows/window_manager.h"
 
 namespace keystrip::x11 {
@@ -57,6 +58,11 @@ public:
     void StartTimer(std::uint32_t milliseconds) override;
     void CancelTimer() override;
     void ShowTaskbarEntry() override;
+    void ClickWithoutPointerBegins() override;
+    void ClickWithoutPointerEnded() override;
+    bool AddHotkey(int tag, const Hotkey& hotkey) override;
+    void RemoveHotkey(int tag) override;
+    PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
 
     // From the form's widgets.
     void FormResized() override;
@@ -92,8 +98,12 @@ private:
     void SweepRemovedButtons();
     static void SweepRemovedButtons(void* bar);
     static void TimerFired(void* bar);
+    // X events that FLTK does not know: hotkeys pressed, presses other starts ask for.
+    bool HandleSystemEvent(const XEvent& event);
+    static int SystemEvent(void* event, void* bar);
 
     X11Session& session_;
+    HotkeyGrabs hotkeys_{session_};
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
