@@ -268,5 +268,33 @@ TEST_F(ConfigReloadTest, AUtf8FileTypedAsWrittenAndBackToTheCodePage) {
               "button-add 0 caption=\xc3\xa4 font=MS Sans Serif,8,,0,0x80000008 hint=\n");
 }
 
+// The hotkeys follow the buttons: the old ones go, the new ones come, and a
+// press from another start finds the rebuilt buttons by their new captions.
+TEST_F(ConfigReloadTest, HotkeysAndPressesFollowTheRebuiltButtons) {
+    PressAnswer answer = PressAnswer::NoSuchButton;
+    p.UserWritesFile(
+        kPath,
+        "[Keystrip]\nTitle=Bar\nReload=1\nDestination=Editor\n"
+        "[Button1]\nCaption=A\nInsertText=a\n[Button2]\nCaption=New\nInsertText=n\nHotkey=^{F2}\n");
+    p.UserPressesHotkey(1);
+    p.AnotherStartPresses("New", &answer);
+    RunBar(
+        "[Keystrip]\nTitle=Bar\nReload=1\nDestination=Editor\n"
+        "[Button1]\nCaption=A\nInsertText=a\nHotkey=^{F1}\n");
+    EXPECT_EQ(TraceLines({"hotkey", "user", "down 0x4e"}),
+              "hotkey-add 0 0x02 0x70\n"
+              "user writes C:\\bars\\bar.ini\n"
+              "hotkey-remove 0\n"
+              "hotkey-add 1 0x02 0x71\n"
+              "user hotkey 1\n"
+              "hotkey-await-release 0x02 0x71\n"
+              "down 0x4e 0x31\n"
+              "user press New\n"
+              "down 0x4e 0x31\n"
+              "user close\n"
+              "hotkey-remove 1\n");
+    EXPECT_EQ(answer, PressAnswer::Pressed);
+}
+
 }  // namespace
 }  // namespace keystrip
