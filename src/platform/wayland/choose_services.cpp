@@ -1,11 +1,15 @@
 #include "platform/wayland/choose_services.h"
 
+#include <FL/Fl.H>
+#include <FL/x.H>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/wayland/bar/bar_globals.h"
+#include "platform/wayland/bar/layer_bar.h"
 #include "platform/wayland/clipboard/data_control.h"
 #include "platform/wayland/keyboard/seat_keymap.h"
 #include "platform/wayland/keyboard/virtual_keyboard.h"
@@ -34,6 +38,13 @@ bool WaylandWanted() {
         std::fprintf(stderr, "keystrip: WAYLAND_DISPLAY is not set; the bar reaches only X11 windows\n");
     }
     return false;
+}
+
+// KEYSTRIP_BAR=x11 keeps the bar's window on X11 (in Xwayland) where the
+// compositor offers layer surfaces.
+bool LayerBarWanted() {
+    const char* bar = std::getenv("KEYSTRIP_BAR");
+    return !(bar && std::strcmp(bar, "x11") == 0);
 }
 
 // The title of the bar's window that holds the X input focus; empty when the
@@ -72,8 +83,22 @@ public:
           keyboard_(
               session_, seat_, virtualKeyboard_, [this] { windows_.HandBack(); },
               [&x11] { ConfirmXDelivery(x11.Session()); }),
-          system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }) {}
+          system_(*x11.Services().system, clipboard_, [this] { keyboard_.SendHeld(); }) {
+        if (!LayerBarWanted() || !session_.Usable()) return;
+        barGlobals_ = std::make_unique<BarGlobals>(session_);
+        if (!barGlobals_->Usable()) {
+            barGlobals_.reset();
+            return;
+        }
+        // The dialogs are FLTK's on X: the bar's loop handles their connection too.
+        layerBar_ = std::make_unique<LayerBar>(
+            *barGlobals_, [] { return fl_display ? ConnectionNumber(fl_display) : -1; },
+            [] { Fl::wait(0.0); });
+        windows_.BarTakesNoKeyboard();
+    }
     ~WaylandServices() {
+        layerBar_.reset();
+        barGlobals_.reset();
         keyboard_.GiveBack();
         if (context_) xkb_context_unref(context_);
     }
@@ -84,6 +109,7 @@ public:
         platform.keyboard = &keyboard_;
         platform.system = &system_;
         platform.windows = &windows_;
+        if (layerBar_) platform.bar = layerBar_.get();
         return platform;
     }
     void GiveBack() { keyboard_.GiveBack(); }
@@ -98,6 +124,8 @@ private:
     WaylandWindows windows_;
     WaylandKeyboard keyboard_;
     WaylandSystem system_;
+    std::unique_ptr<BarGlobals> barGlobals_;  // where the bar is a layer surface
+    std::unique_ptr<LayerBar> layerBar_;
 };
 
 LinuxServices::LinuxServices(x11::X11Platform& x11) : x11_(x11) {

@@ -8,7 +8,7 @@
 //       toolkits read them; to FILE.keys one line per key press: the keysym's
 //       name and the characters it gave; and keeps in FILE.down the keys the
 //       compositor holds pressed for it ("none" when none), and in FILE.focus
-//       "in" or "out".
+//       "in" or "out"; FILE.focus-log gains one such line at every change.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -47,6 +47,13 @@ struct Receiver {
             std::fputs(content.c_str(), file);
             std::fclose(file);
             std::rename(temporary.c_str(), target.c_str());
+        }
+    }
+    void LogFocus(const char* state) const {
+        Note(".focus", std::string(state) + "\n");
+        if (FILE* log = std::fopen((path + ".focus-log").c_str(), "a")) {
+            std::fprintf(log, "%s\n", state);
+            std::fclose(log);
         }
     }
     void NoteDown() const {
@@ -101,14 +108,14 @@ const wl_keyboard_listener kKeyboardListener = {
         const auto* key = static_cast<const uint32_t*>(keys->data);
         for (std::size_t i = 0; i < keys->size / sizeof(uint32_t); ++i) r.down.insert(key[i]);
         r.NoteDown();
-        r.Note(".focus", "in\n");
+        r.LogFocus("in");
     },
     // leave
     [](void* data, wl_keyboard*, uint32_t, wl_surface*) {
         Receiver& r = *Of(data);
         r.down.clear();
         r.NoteDown();
-        r.Note(".focus", "out\n");
+        r.LogFocus("out");
     },
     // key
     [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t pressed) {

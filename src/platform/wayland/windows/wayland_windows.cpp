@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/posix/bar_channel.h"
 #include "platform/x11/session/termination.h"
 #include "text/cp1252.h"
 
@@ -11,6 +12,11 @@ namespace {
 static_assert(sizeof(WindowHandle) >= 8, "toplevel handles need more bits than X window ids have");
 // X window ids have 29 bits.
 constexpr WindowHandle kToplevelTag = WindowHandle{1} << 40;
+// The handle of the running layer-surface bar found through its channel.
+constexpr WindowHandle kRunningBarHandle = WindowHandle{1} << 41;
+// How long a second start waits for the running bar to have closed (it saves
+// its placement first, and may show why that failed).
+constexpr auto kRunningBarCloseWait = std::chrono::seconds(30);
 
 // How long the hand-back waits for the compositor to tell that the bar is active,
 // and an activation for Xwayland to take the keyboard from the bar's window.
@@ -78,6 +84,7 @@ void WaylandWindows::AwaitBarWithoutFocus() {
 }
 
 void WaylandWindows::HandBack() {
+    if (!barTakesKeyboard_) return;
     toplevels_.Update();
     // The bar took the keyboard when it was clicked, unless the click came
     // without moving the focus: then the active toplevel is the one to type into.
@@ -96,14 +103,23 @@ void WaylandWindows::HandBack() {
 }
 
 bool WaylandWindows::ActivateRunningInstance(const std::string& windowClass, const EncodedText& title) {
+    // A layer surface lies above the windows already: finding it is all.
+    runningBar_ = windowClass == kMainFormClassName ? posix::RunningBar::Find(Utf8Of(title)) : "";
+    if (!runningBar_.empty()) return true;
     return x11_.ActivateRunningInstance(windowClass, title);
 }
 
 WindowHandle WaylandWindows::FindWindow(const std::string& windowClass, const EncodedText& title) {
+    if (windowClass == kMainFormClassName && !runningBar_.empty()) return kRunningBarHandle;
     return x11_.FindWindow(windowClass, title);
 }
 
 void WaylandWindows::RequestClose(WindowHandle window) {
+    if (window == kRunningBarHandle) {
+        if (!runningBar_.empty())
+            posix::RunningBar::Request(runningBar_, posix::kCloseRequest, kRunningBarCloseWait);
+        return;
+    }
     if ((window & kToplevelTag) == 0) x11_.RequestClose(window);
 }
 

@@ -3,7 +3,9 @@
 //
 // Handles of toplevels carry a tag bit that no X window id has; any other handle
 // is an X window of Xwayland (the bar's own, say) and goes to the X11 service,
-// which also finds running bars by their window class.
+// which also finds running bars by their window class. A running bar of
+// ours that is a layer surface has no such window: it is found, and closed,
+// through its channel (posix/bar_channel.h).
 #pragma once
 
 #include <functional>
@@ -36,8 +38,11 @@ public:
     void RequestClose(WindowHandle window) override;
     std::vector<LeadByteRange> LeadByteRanges() override { return {}; }
 
-    // Gives the keyboard back to the toplevel that was active before the bar took it.
+    // Gives the keyboard back to the toplevel that was active before the bar took
+    // it; nothing where the bar never takes it.
     void HandBack();
+    // The bar is a layer surface, which never takes the keyboard.
+    void BarTakesNoKeyboard() { barTakesKeyboard_ = false; }
 
 private:
     const Toplevel* ToplevelOf(WindowHandle window) const;
@@ -50,6 +55,9 @@ private:
     WindowService& x11_;
     std::function<void()> beforeActivation_;
     std::function<std::string()> barTitle_;
+    bool barTakesKeyboard_ = true;
+    // The channel of a running layer-surface bar that ActivateRunningInstance found.
+    std::string runningBar_;
 };
 
 }  // namespace keystrip::wayland

@@ -16,54 +16,18 @@
 #include <map>
 #include <string>
 
+#include "platform/x11/bar/caption_style.h"
 #include "platform/x11/session/x11_session.h"
 #include "text/cp1252.h"
 
 namespace keystrip::x11 {
 namespace {
 
-// The Windows system colours a caption may name (index after 0x80000000).
-Fl_Color SystemColor(std::uint32_t index) {
-    switch (index) {
-        case 5:   // clWindow
-        case 14:  // clHighlightText
-            return FL_WHITE;
-        case 13:  // clHighlight
-            return fl_rgb_color(0, 0, 128);
-        case 15:  // clBtnFace
-            return FL_BACKGROUND_COLOR;
-        case 16:  // clBtnShadow
-        case 17:  // clGrayText
-            return fl_rgb_color(128, 128, 128);
-        default:  // clWindowText, clBtnText and the rest
-            return FL_BLACK;
-    }
-}
-
 Fl_Color ColorOf(std::uint32_t color) {
-    if (color & kSystemColorBit) return SystemColor(color & kSystemColorIndexMask);
-    if (color == kNoColor) return FL_BLACK;
-    return fl_rgb_color(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
-}
-
-// True when fontconfig knows a face of that family name.
-bool FontconfigHasFamily(const std::string& family) {
-    static std::map<std::string, bool> known;
-    auto found = known.find(family);
-    if (found != known.end()) return found->second;
-    bool has = false;
-    if (!family.empty() && FcInit()) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-        FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-        has = fonts && fonts->nfont > 0;
-        if (fonts) FcFontSetDestroy(fonts);
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-    }
-    known.emplace(family, has);
-    return has;
+    // clBtnFace follows FLTK's background, which the buttons are drawn in.
+    if (color == (kSystemColorBit | 15u)) return FL_BACKGROUND_COLOR;
+    const RgbColor rgb = CaptionColor(color);
+    return fl_rgb_color(rgb.red, rgb.green, rgb.blue);
 }
 
 // FreeType holds a size in pixels in 16 bits: Xft opens no font beyond it.
