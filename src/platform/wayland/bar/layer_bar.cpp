@@ -658,12 +658,19 @@ void LayerBar::PointerMotion(double x, double y) {
             std::max(1, dragStart_.right - dragStart_.left + static_cast<int>(std::lround(x - dragX_)));
         const int height =
             std::max(1, dragStart_.bottom - dragStart_.top + static_cast<int>(std::lround(y - dragY_)));
-        if (width != outer_.right - outer_.left || height != outer_.bottom - outer_.top) {
-            outer_.right = Saturated(std::int64_t{outer_.left} + width);
-            outer_.bottom = Saturated(std::int64_t{outer_.top} + height);
-            Place(true);
-            if (sink_) sink_->Resized();
-            dirty_ = true;
+        if (width == outer_.right - outer_.left && height == outer_.bottom - outer_.top) return;
+        outer_.right = Saturated(std::int64_t{outer_.left} + width);
+        outer_.bottom = Saturated(std::int64_t{outer_.top} + height);
+        // Sized once the events that have come are handled: waiting for the
+        // compositor's configure handles events of the bar's queue.
+        if (!sizePosted_) {
+            sizePosted_ = true;
+            Post([this] {
+                sizePosted_ = false;
+                Place(true);
+                if (sink_) sink_->Resized();
+                dirty_ = true;
+            });
         }
         return;
     }

@@ -176,6 +176,7 @@ private:
     // How far the pointer has moved since, as the relative motion tells it.
     double movedX_ = 0;
     double movedY_ = 0;
+    bool sizePosted_ = false;  // a size of the drag waits to be sent
     PixelRect dragStart_;
     bool clicking_ = false;
 
