@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/press_command.h"
 #include "config/config_file.h"
 #include "config/keystrip_error.h"
 #include "platform/platform.h"
@@ -38,20 +39,9 @@ bool ToggledRunningBar() {
 
 }  // namespace
 
-std::string ConfigNotFoundMessage(const std::string& name) {
-    return "Error: could not find configuration file " + name;
-}
-
-void ReadAppTitle(const TIniFile& config) {
-    AppTitle = config.ReadTextValue("Keystrip", "Title", AppTitle);
-    // Read through code page 1252, titles of other scripts would become alike
-    // ("??????"): the window carries such a title as written, so that bars of
-    // different titles stay apart.
-    const EncodedText written = config.ReadWrittenText("Keystrip", "Title");
-    AppTitleAsWritten = LacksCodePage1252(written) ? written.text : "";
-}
-
 int KeystripMain(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 3 && arguments[1] == kPressOption)
+        return PressCommand(arguments[0], arguments[2]);
     if (arguments.size() != 1) {
         FileService& files = *ThePlatform().files;
         ShowStartupError("Usage: " + FileNamePart(files.ProgramPath(), files.Style()) + "<configuration>");

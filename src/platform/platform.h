@@ -50,6 +50,22 @@ struct CharacterKey {
     std::uint8_t shiftState = 0;  // kShiftState* bits
 };
 
+// A key combination that acts as a click on a button (its Hotkey key): the
+// modifier keys held (kHotkey* bits) and the key, as a Windows virtual-key code.
+constexpr std::uint8_t kHotkeyShift = 0x01;
+constexpr std::uint8_t kHotkeyControl = 0x02;
+constexpr std::uint8_t kHotkeyAlt = 0x04;
+constexpr std::uint8_t kHotkeySuper = 0x08;  // the Windows key
+
+struct Hotkey {
+    std::uint8_t modifiers = 0;
+    std::uint8_t virtualKey = 0;
+    // The code page character whose key it is, when the value gives a character;
+    // 0 for a named key. A layout whose key for it has no virtual-key code of its
+    // own finds the key by the character.
+    unsigned char character = 0;
+};
+
 // Keyboard events and key lookup.
 class KeyboardService {
 public:
@@ -84,6 +100,11 @@ public:
     // nothing does nothing.
     virtual void ClickBegins() {}
     virtual void ClickEnded() {}
+    // Inside the click of a hotkey, before anything is typed: waits, bounded,
+    // until the keys of the combination are up, and makes sure that no modifier
+    // key (Shift, Control, Alt, the Windows key) the user still holds then
+    // combines with the keys typed.
+    virtual void AwaitHotkeyReleased(const Hotkey& hotkey) { (void)hotkey; }
 };
 
 // Pauses, clipboard, launch and sound.
@@ -250,6 +271,20 @@ struct BarFont {
     std::uint32_t color = kWindowTextColor;
 };
 
+// What the running bar answers another start that asks it to press a button.
+enum class PressAnswer {
+    Pressed,       // the button's click has been typed
+    NoSuchButton,  // the bar has no button of that number or caption
+};
+
+// What asking the running bar of a title to press a button came to.
+enum class PressOutcome {
+    Pressed,
+    NoSuchButton,
+    NoBar,     // no bar of that title runs
+    NoAnswer,  // the bar ended before it answered, or did not answer in time
+};
+
 // What happens to the bar's form, reported by the backend as it happens. The
 // core orders the form's life around these reports (its creation, showing,
 // closing and destruction, and the guard that shows an exception); none of them
@@ -269,6 +304,14 @@ public:
     // its fonts already draw at the new value, and the window system sets the
     // size that goes with it after this report.
     virtual void PixelsPerInchChanged() {}
+    // The combination added with AddHotkey under that tag was pressed.
+    virtual void HotkeyPressed(int tag) { (void)tag; }
+    // Another start of the bar (PressRunningBar) asks for a button, by number or
+    // caption, to be pressed; returns once its click has been typed.
+    virtual PressAnswer PressRequested(const std::string& button) {
+        (void)button;
+        return PressAnswer::NoSuchButton;
+    }
 };
 
 // The bar's main form: the primitives of its life, which the core calls in
@@ -357,6 +400,34 @@ public:
     // typed stay where they go. Nothing where clicks do not move the keyboard.
     virtual void ClickBegins() {}
     virtual void ClickEnded() {}
+    // Around the typing of a click that came without the pointer (a hotkey, a
+    // press from another start): the bar has not taken the keyboard and takes
+    // none meanwhile, also at a click on it.
+    virtual void ClickWithoutPointerBegins() {}
+    virtual void ClickWithoutPointerEnded() {}
+
+    // Hotkeys. The combination is reported as HotkeyPressed(tag) whichever window
+    // has the keyboard, without repeats while it is held, until RemoveHotkey or
+    // DestroyForm; it never gives the bar the keyboard. False, with nothing
+    // added, when it cannot be had: another program holds it, or the keyboard
+    // has no such key.
+    virtual bool AddHotkey(int tag, const Hotkey& hotkey) {
+        (void)tag;
+        (void)hotkey;
+        return false;
+    }
+    virtual void RemoveHotkey(int tag) { (void)tag; }
+
+    // The bar's channel to other starts. From another process, before any form
+    // exists: asks the running bar whose window has that title (exactly) to press
+    // the button named (a number or a caption, as given), and returns once it has
+    // answered (it reports PressRequested and answers with its result) or, bounded,
+    // when it cannot. A backend without a way to reach another bar answers NoBar.
+    virtual PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) {
+        (void)title;
+        (void)button;
+        return PressOutcome::NoBar;
+    }
 };
 
 // Every service the core uses.

@@ -16,23 +16,35 @@ namespace {
 // and ends however the typing ends, an error in the sequence included.
 class ClickScope {
 public:
-    ClickScope() {
-        ThePlatform().bar->ClickBegins();
+    explicit ClickScope(ClickOrigin origin) : byPointer_(origin == ClickOrigin::Pointer) {
+        if (byPointer_)
+            ThePlatform().bar->ClickBegins();
+        else
+            ThePlatform().bar->ClickWithoutPointerBegins();
         ThePlatform().keyboard->ClickBegins();
     }
     ~ClickScope() {
         ThePlatform().keyboard->ClickEnded();
-        ThePlatform().bar->ClickEnded();
+        if (byPointer_)
+            ThePlatform().bar->ClickEnded();
+        else
+            ThePlatform().bar->ClickWithoutPointerEnded();
     }
     ClickScope(const ClickScope&) = delete;
     ClickScope& operator=(const ClickScope&) = delete;
+
+private:
+    bool byPointer_;
 };
 
 }  // namespace
 
-void ButtonClick(int tag) {
-    const ClickScope click;
+void ButtonClick(int tag, ClickOrigin origin) {
+    const ClickScope click(origin);
     const TKeystripButton& button = Buttons[static_cast<std::size_t>(tag)];
+    // Keys typed while the user still holds the combination would come out with its modifiers.
+    if (origin == ClickOrigin::Hotkey && button.HasHotkey)
+        ThePlatform().keyboard->AwaitHotkeyReleased(button.ButtonHotkey);
     const std::string destination = button.Destination;
     if (!destination.empty()) {
         WindowService& windows = *ThePlatform().windows;
@@ -42,7 +54,7 @@ void ButtonClick(int tag) {
         windows.Activate(window);
     }
     // Typing starts as soon as the activation call returns.
-    const std::string sequence = ComposeSequence(button, CutAndPasteMode);
+    const std::string sequence = ComposeSequence(button, CutAndPasteMode, origin == ClickOrigin::Pointer);
     if (TypeAsWritten)
         PushKeysAsWritten(sequence.c_str(), button.Encoding);
     else

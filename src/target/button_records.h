@@ -15,6 +15,9 @@ struct TKeystripButton {
     std::string Destination;  // the destination window pattern; empty: the previously active window
     // Of InsertText, when typed as written: UTF-8 text from a UTF-8 configuration.
     TextEncoding Encoding = TextEncoding::CodePage;
+    // The combination that acts as a click, when the button has one the bar could have.
+    bool HasHotkey = false;
+    Hotkey ButtonHotkey{};
 };
 
 extern std::vector<TKeystripButton> Buttons;

@@ -2,9 +2,9 @@
 
 namespace keystrip {
 
-std::string ComposeSequence(const TKeystripButton& button, bool cutAndPasteMode) {
+std::string ComposeSequence(const TKeystripButton& button, bool cutAndPasteMode, bool handBack) {
     std::string sequence;
-    if (button.Destination.empty()) sequence += kBackToPreviousWindow;
+    if (button.Destination.empty() && handBack) sequence += kBackToPreviousWindow;
     if (cutAndPasteMode) sequence += kCutSelection;
     sequence += button.InsertText;
     if (cutAndPasteMode) sequence += kPasteSelection;

@@ -19,6 +19,8 @@ inline constexpr char kPasteSelection[] = "^v";
 // button has one, is in front: "%{TAB}" first when the destination is empty,
 // and in cut-and-paste mode "{EMPTYCLIP}^x" before the insert text and "^v"
 // after it.
-std::string ComposeSequence(const TKeystripButton& button, bool cutAndPasteMode);
+// A click that did not come from the pointer (a hotkey, a press from another
+// start) leaves the keyboard where it is: handBack false drops the "%{TAB}".
+std::string ComposeSequence(const TKeystripButton& button, bool cutAndPasteMode, bool handBack = true);
 
 }  // namespace keystrip

@@ -35,6 +35,7 @@ ButtonDescription ReadButton(const TIniFile& config, const std::string& section,
     button.InsertText = ReadButtonText(config, section, "InsertText", asWritten, button);
     // A key present with an empty value overrides the default.
     button.Destination = config.ReadTextValue(section, "Destination", defaultDestination);
+    button.Hotkey = config.ReadTextValue(section, "Hotkey", "");
     return button;
 }
 

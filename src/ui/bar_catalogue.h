@@ -25,6 +25,7 @@ struct ButtonDescription {
     std::string Hint;
     std::string InsertText;
     std::string Destination;  // the button's own, or the default destination
+    std::string Hotkey;       // as written; empty when the button has none
     // Of Caption, Hint and InsertText: UTF-8 only when typing as written from a UTF-8 file.
     TextEncoding Encoding = TextEncoding::CodePage;
 };

@@ -69,6 +69,16 @@ void FormLifecycle::ButtonClicked(int tag) {
     ShowingExceptions([this, tag] { events_.OnButtonClick(tag); });
 }
 
+void FormLifecycle::HotkeyPressed(int tag) {
+    ShowingExceptions([this, tag] { events_.OnHotkey(tag); });
+}
+
+PressAnswer FormLifecycle::PressRequested(const std::string& button) {
+    PressAnswer answer = PressAnswer::Pressed;
+    ShowingExceptions([&] { answer = events_.OnPressRequest(button); });
+    return answer;
+}
+
 void FormLifecycle::PixelsPerInchChanged() {
     ShowingExceptions([this] { events_.OnPixelsPerInchChanged(); });
 }

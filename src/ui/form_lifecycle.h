@@ -5,6 +5,8 @@
 // into the form's events.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace keystrip {
@@ -29,6 +31,13 @@ public:
     virtual void OnButtonClick(int tag) = 0;
     // The form moved to a screen of other pixels per inch; its size follows.
     virtual void OnPixelsPerInchChanged() {}
+    // The hotkey of the button created with that tag was pressed.
+    virtual void OnHotkey(int tag) { (void)tag; }
+    // Another start asks for a button to be pressed; the answer once it is typed.
+    virtual PressAnswer OnPressRequest(const std::string& button) {
+        (void)button;
+        return PressAnswer::NoSuchButton;
+    }
 };
 
 class FormLifecycle final : public BarWindowSink {
@@ -52,6 +61,9 @@ public:
     void Resized() override;
     void ButtonClicked(int tag) override;
     void PixelsPerInchChanged() override;
+    void HotkeyPressed(int tag) override;
+    // A press that fails with an exception counts as typed: the exception is shown.
+    PressAnswer PressRequested(const std::string& button) override;
 
 private:
     void CloseForm();

@@ -5,9 +5,11 @@
 #include "target/button_click.h"
 #include "target/button_records.h"
 #include "ui/bar_catalogue.h"
+#include "ui/button_hotkeys.h"
 #include "ui/button_size.h"
 #include "ui/form_scale.h"
 #include "ui/grid_layout.h"
+#include "ui/pressed_button.h"
 
 namespace keystrip {
 
@@ -64,6 +66,7 @@ void TKeystripMainForm::FormCreate() {
         captionFaces_.push_back({button.Caption, button.Font});
     }
     for (int i = 0; i < ButtonCount; ++i) Bar().SetButtonBounds(i, 0, 0, ButtonWidth, ButtonHeight);
+    hotkeys_ = AddButtonHotkeys(catalogue.Buttons);
     built_ = true;
     // Placing the designed form may have taken it to a screen of other pixels per inch.
     FormScale();
@@ -92,6 +95,8 @@ void TKeystripMainForm::FormScale() {
 
 void TKeystripMainForm::FormClose() {
     built_ = false;
+    for (const int tag : hotkeys_) Bar().RemoveHotkey(tag);
+    hotkeys_.clear();
     captionFaces_.clear();
     for (int i = 0; i < shownButtons_; ++i) Bar().RemoveButton(i);
     shownButtons_ = 0;
@@ -116,6 +121,22 @@ void TKeystripMainForm::OnPixelsPerInchChanged() { FormScale(); }
 void TKeystripMainForm::OnButtonClick(int tag) {
     if (!built_ || tag < 0 || tag >= ButtonCount) return;
     ButtonClick(tag);
+}
+
+void TKeystripMainForm::OnHotkey(int tag) {
+    if (!built_ || tag < 0 || tag >= ButtonCount) return;
+    ButtonClick(tag, ClickOrigin::Hotkey);
+}
+
+PressAnswer TKeystripMainForm::OnPressRequest(const std::string& button) {
+    if (!built_) return PressAnswer::NoSuchButton;
+    std::vector<EncodedText> captions;
+    for (std::size_t i = 0; i < captionFaces_.size() && i < Buttons.size(); ++i)
+        captions.push_back({captionFaces_[i].Caption, Buttons[i].Encoding});
+    const int index = PressedButtonIndex(button, captions);
+    if (index < 0) return PressAnswer::NoSuchButton;
+    ButtonClick(index, ClickOrigin::Press);
+    return PressAnswer::Pressed;
 }
 
 void RunMainForm() {

@@ -37,6 +37,8 @@ public:
     void OnResize() override;
     void OnButtonClick(int tag) override;
     void OnPixelsPerInchChanged() override;
+    void OnHotkey(int tag) override;
+    PressAnswer OnPressRequest(const std::string& button) override;
 
 private:
     // What a button's size is figured from at any pixels per inch.
@@ -55,6 +57,8 @@ private:
     // per inch the buttons are sized for.
     std::int32_t buttonSize_ = 0;
     std::vector<CaptionFace> captionFaces_;
+    // The tags whose hotkeys the platform has, until FormClose.
+    std::vector<int> hotkeys_;
     int pixelsPerInch_ = kDesignPixelsPerInch;
 };
 

@@ -65,6 +65,8 @@ void PrintButton(std::size_t number, const ButtonDescription& button, bool cutAn
     // What a click hands to the driver once its destination window is in front.
     PrintText("Sequence", ComposeSequence({button.InsertText, button.Destination}, cutAndPaste),
               button.Encoding);
+    // Only where the file gives one, so that every other output stays as it was.
+    if (!button.Hotkey.empty()) PrintText("Hotkey", button.Hotkey);
 }
 
 int RunConfig(const std::vector<std::string>& args) {

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "host_files.h"
+#include "keys/hotkey_notation.h"
 #include "locale_text.h"
 #include "platform/platform.h"
 #include "target/button_sequence.h"
@@ -35,7 +36,7 @@ constexpr KeyReading kSettingsKeys[] = {
 };
 constexpr KeyReading kButtonKeys[] = {
     {"Caption", Reading::ButtonText},    {"Font", Reading::Text},        {"Hint", Reading::ButtonText},
-    {"InsertText", Reading::ButtonText}, {"Destination", Reading::Text},
+    {"InsertText", Reading::ButtonText}, {"Destination", Reading::Text}, {"Hotkey", Reading::Text},
 };
 
 std::string Prefix(const std::string& section, const char* key) {
@@ -93,6 +94,10 @@ std::vector<std::string> ConfigFindings(const TIniFile& config, const BarCatalog
                             " bytes long, more than the " + std::to_string(kLongestSequence) +
                             " the bar can type; a click types nothing and writes \"Error in PushKeys(): "
                             "string too long.\" to the bar's standard error");
+        Hotkey hotkey;
+        if (!button.Hotkey.empty() && !ParseHotkey(button.Hotkey, hotkey))
+            found.push_back(Prefix(section, "Hotkey") + Quoted(ToLocale(button.Hotkey)) +
+                            " is not a key combination; the bar runs without this hotkey");
     }
     return found;
 }

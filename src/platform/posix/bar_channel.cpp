@@ -101,6 +101,33 @@ std::string RuntimeDirectory() {
 
 }  // namespace
 
+std::string RequestWordOf(const std::string& text) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string word;
+    for (const unsigned char c : text) {
+        word += kDigits[c >> 4];
+        word += kDigits[c & 0xf];
+    }
+    return word;
+}
+
+bool TextOfRequestWord(const std::string& word, std::string& text) {
+    const auto value = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (word.size() % 2 != 0) return false;
+    std::string decoded;
+    for (std::size_t i = 0; i < word.size(); i += 2) {
+        const int high = value(word[i]), low = value(word[i + 1]);
+        if (high < 0 || low < 0) return false;
+        decoded += static_cast<char>(high << 4 | low);
+    }
+    text = std::move(decoded);
+    return true;
+}
+
 std::string BarChannelPath(const std::string& title) {
     const std::string runtime = RuntimeDirectory();
     if (runtime.empty()) return "";

@@ -6,8 +6,10 @@
 // running bar handles it in its event loop as it would a message of the window
 // system, and answers with one line once the request is carried out, so the
 // sender's wait ends when the effect is done (as a sent close message returns
-// once the window has handled it). Kinds: "close", answered "closed". A kind
-// the bar does not know is answered "unknown".
+// once the window has handled it). Kinds: "close", answered "closed"; "press"
+// with the button's name in hexadecimal (a caption may hold blanks), answered
+// "pressed" once its click has been typed, or "no-such-button". A kind the bar
+// does not know is answered "unknown".
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,15 @@ namespace keystrip::posix {
 inline constexpr char kCloseRequest[] = "close";
 inline constexpr char kClosedAnswer[] = "closed";
 inline constexpr char kUnknownAnswer[] = "unknown";
+// The request that presses a button, and its answers.
+inline constexpr char kPressRequest[] = "press";
+inline constexpr char kPressedAnswer[] = "pressed";
+inline constexpr char kNoSuchButtonAnswer[] = "no-such-button";
+
+// A text as one word of a request: its bytes in lower-case hexadecimal; and back
+// (false for a word that is no such text).
+std::string RequestWordOf(const std::string& text);
+bool TextOfRequestWord(const std::string& word, std::string& text);
 
 // The socket's path for a bar of that title (UTF-8); "" without XDG_RUNTIME_DIR.
 std::string BarChannelPath(const std::string& title);

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -98,6 +99,19 @@ public:
     // Runs the test's own code at that point of the message loop, unrecorded.
     void UserDoes(std::function<void()> call);
 
+    // Hotkeys and presses. Combinations that another program holds: AddHotkey
+    // fails for them. The hotkeys the bar has, by tag.
+    std::set<std::pair<std::uint8_t, std::uint8_t>> heldHotkeys;
+    std::map<int, Hotkey> hotkeys;
+    // The user presses the hotkey of that tag ("user hotkey TAG"); nothing happens
+    // unless the bar has it.
+    void UserPressesHotkey(int tag);
+    // Another start asks the bar to press a button ("user press BUTTON"); the
+    // answer goes to *answer.
+    void AnotherStartPresses(const std::string& button, PressAnswer* answer);
+    // What PressRunningBar answers, as another process's running bar would.
+    PressOutcome runningBarAnswer = PressOutcome::NoBar;
+
     // KeyboardService
     void SendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed) override;
     std::uint16_t VirtualKeyOfChar(unsigned char ch) override;
@@ -106,6 +120,7 @@ public:
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t virtualKey) override;
     bool FindCharacterKey(char32_t character, CharacterKey& key) override;
     void TypeCharacterAsText(char32_t character) override;
+    void AwaitHotkeyReleased(const Hotkey& hotkey) override;
 
     // SystemService
     void Pause(std::uint32_t milliseconds) override;
@@ -172,6 +187,9 @@ public:
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
     int FormPixelsPerInch() override;
+    bool AddHotkey(int tag, const Hotkey& hotkey) override;
+    void RemoveHotkey(int tag) override;
+    PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
 
 private:
     const RecordedWindow* FindRecorded(WindowHandle window) const;
@@ -192,6 +210,9 @@ private:
 
 // The line format of a character typed through the text path: "text U+00E4".
 std::string TextLine(char32_t character);
+
+// The line form of a hotkey: its modifier bits and virtual key, "0x06 0x4b".
+std::string HotkeyLine(const Hotkey& hotkey);
 
 // The line format of a key event: "down 0x10 0x2a" / "up 0x10 0x2a".
 std::string KeyEventLine(std::uint8_t virtualKey, std::uint8_t scanCode, bool pressed);

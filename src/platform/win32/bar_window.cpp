@@ -93,6 +93,7 @@ void Win32Bar::StopMessageLoop() { PostQuitMessage(0); }
 void Win32Bar::PostClose() { PostMessageA(form_, WM_CLOSE, 0, 0); }
 
 void Win32Bar::DestroyForm() {
+    RemoveAllHotkeys();
     SetApplicationMainForm(nullptr);
     if (tooltip_ != nullptr) DestroyWindow(tooltip_);
     tooltip_ = nullptr;
@@ -135,6 +136,11 @@ LRESULT Win32Bar::HandleFormMessage(HWND window, UINT message, WPARAM wParam, LP
         case WM_DRAWITEM:
             DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
+        case WM_HOTKEY:
+            if (sink_ != nullptr && wParam >= 1) sink_->HotkeyPressed(static_cast<int>(wParam) - 1);
+            return 0;
+        case WM_COPYDATA:
+            return AnswerPress(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         case WM_DPICHANGED:
             ChangePixelsPerInch(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;

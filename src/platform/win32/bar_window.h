@@ -5,6 +5,8 @@
 #include "platform/win32/windows_api.h"
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -47,8 +49,19 @@ public:
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
     int FormPixelsPerInch() override;
+    void ClickWithoutPointerEnded() override;
+    bool AddHotkey(int tag, const Hotkey& hotkey) override;
+    void RemoveHotkey(int tag) override;
+    PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
 
 private:
+    // WM_COPYDATA of another start's press: the tag of its data, and the bar's answers.
+    static constexpr ULONG_PTR kPressCopyDataTag = 0x4b535052;  // "KSPR"
+    static constexpr LRESULT kPressAnswerPressed = 1;
+    static constexpr LRESULT kPressAnswerNoSuchButton = 2;
+
+    LRESULT AnswerPress(const COPYDATASTRUCT& data);
+    void RemoveAllHotkeys();
     struct Button {
         HWND window = nullptr;
         BarFont record;  // what the font is made from, at any pixels per inch
@@ -78,6 +91,7 @@ private:
     bool placing_ = false;
     bool taskbarHidden_ = false;
     std::map<int, Button> buttons_;
+    std::set<int> hotkeys_;  // tags
     WNDPROC buttonClassProc_ = nullptr;
     // Buttons of UTF-8 text are wide-character windows, subclassed with the wide call.
     TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;

@@ -15,6 +15,8 @@ public:
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t virtualKey) override;
     bool FindCharacterKey(char32_t character, CharacterKey& key) override;
     void TypeCharacterAsText(char32_t character) override;
+    // Waits up to a second for the keys to be up, then releases the modifier keys still held.
+    void AwaitHotkeyReleased(const Hotkey& hotkey) override;
 };
 
 class Win32System final : public SystemService {

@@ -13,6 +13,11 @@
 //                            in the keyboard map, or "none", and exits.
 //   receiver --keys-down     prints the keycodes the server holds down, or
 //                            "none", and exits.
+//   receiver --grab-key NAME grabs Ctrl+Alt with the key of keysym NAME on the
+//                            root window, as another program's hotkey, prints
+//                            "grabbed" once the server has it, and runs until killed.
+// With KEYSTRIP_RECEIVER_STATE set, each line of FILE.keys also gives the
+// modifier state of the key press ("state=0x4"), before the characters.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +25,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -92,10 +98,23 @@ int main(int argc, char** argv) {
         std::puts(any ? "" : "none");
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--grab-key") == 0) {
+        const KeyCode keycode = XKeysymToKeycode(display, XStringToKeysym(argv[2]));
+        XGrabKey(display, keycode, ControlMask | Mod1Mask, DefaultRootWindow(display), False, GrabModeAsync,
+                 GrabModeAsync);
+        XSync(display, False);
+        std::puts("grabbed");
+        std::fflush(stdout);
+        for (;;) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+    const bool withState = std::getenv("KEYSTRIP_RECEIVER_STATE") != nullptr;
     if (argc != 3) {
         std::fprintf(stderr,
                      "usage: receiver TITLE FILE | --clipboard | --clear-clipboard | --keycode NAME | "
-                     "--keys-down\n");
+                     "--keys-down | --grab-key NAME\n");
         return 2;
     }
     const std::string title = argv[1];
@@ -164,7 +183,11 @@ int main(int argc, char** argv) {
         std::string chars(buffer, static_cast<std::size_t>(length > 0 ? length : 0));
         if (chars == "\r") chars = "\n";
         const char* name = XKeysymToString(keysym);
-        std::fprintf(keys, "%s %s\n", name ? name : "NoSymbol", chars.c_str());
+        if (withState)
+            std::fprintf(keys, "%s state=0x%x %s\n", name ? name : "NoSymbol", event.xkey.state,
+                         chars.c_str());
+        else
+            std::fprintf(keys, "%s %s\n", name ? name : "NoSymbol", chars.c_str());
         // Text is what an editor would show: control characters other than line breaks are left out.
         if (!chars.empty() && (static_cast<unsigned char>(chars[0]) >= 0x20 || chars == "\n") &&
             chars != "\x7f")

@@ -13,6 +13,7 @@
 #include "layer-shell-client.h"
 #include "platform/x11/bar/caption_style.h"
 #include "platform/x11/session/termination.h"
+#include "platform/x11/session/timeouts.h"
 #include "relative-pointer-client.h"
 #include "viewporter-client.h"
 
@@ -765,7 +766,26 @@ std::string LayerBar::HandleRequest(const std::vector<std::string>& words) {
         if (sink_) sink_->CloseRequested();
         return posix::kClosedAnswer;
     }
+    std::string button;
+    if (words.front() == posix::kPressRequest && words.size() <= 2 &&
+        posix::TextOfRequestWord(words.size() == 2 ? words[1] : "", button)) {
+        const PressAnswer answer = sink_ ? sink_->PressRequested(button) : PressAnswer::NoSuchButton;
+        return answer == PressAnswer::Pressed ? posix::kPressedAnswer : posix::kNoSuchButtonAnswer;
+    }
     return posix::kUnknownAnswer;
+}
+
+PressOutcome LayerBar::PressRunningBar(const EncodedText& title, const std::string& button) {
+    const std::string path = posix::RunningBar::Find(Utf8Of(title));
+    if (path.empty()) return PressOutcome::NoBar;
+    // The answer comes once the click has been typed; a bar that ends meanwhile closes the
+    // connection, which ends the wait at once.
+    const std::string answer = posix::RunningBar::Request(
+        path, std::string(posix::kPressRequest) + " " + posix::RequestWordOf(button),
+        x11::timeouts::kClickFinish);
+    if (answer == posix::kPressedAnswer) return PressOutcome::Pressed;
+    if (answer == posix::kNoSuchButtonAnswer) return PressOutcome::NoSuchButton;
+    return PressOutcome::NoAnswer;
 }
 
 }  // namespace keystrip::wayland

@@ -83,6 +83,10 @@ public:
     PixelSize MinimumFormSize() override { return {1, 1}; }
     int PixelsPerInch() override { return kDesignPixelsPerInch; }
     void ClickBegins() override;
+    void ClickWithoutPointerBegins() override { ClickBegins(); }
+    void ClickWithoutPointerEnded() override { ClickEnded(); }
+    // Through the channel of the running bar of that title.
+    PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
     void ClickEnded() override;
 
     // For the listeners.

@@ -14,6 +14,7 @@
 #include "platform/x11/bar/bar_fonts.h"
 #include "platform/x11/bar/bar_widgets.h"
 #include "platform/x11/bar/fltk_display.h"
+#include "platform/x11/bar/press_channel.h"
 #include "platform/x11/session/termination.h"
 #include "platform/x11/session/timeouts.h"
 #include "platform/x11/session/x11_session.h"
@@ -66,6 +67,7 @@ bool FltkBar::CreateForm(BarWindowSink& sink) {
     form_->size_range(kSmallestClientSize, kSmallestClientSize, largest.width, largest.height);
     form_->end();
     SetApplicationTitle(applicationTitle_);
+    Fl::add_system_handler(SystemEvent, this);
     return true;
 }
 
@@ -96,6 +98,8 @@ void FltkBar::PostClose() { Fl::add_timeout(0.0, PostedClose, this); }
 
 void FltkBar::DestroyForm() {
     Fl::remove_timeout(PostedClose, this);
+    Fl::remove_system_handler(SystemEvent);
+    hotkeys_.RemoveAll();
     sink_ = nullptr;
     for (auto& [tag, button] : buttons_) removed_.push_back(button);
     buttons_.clear();
@@ -331,6 +335,44 @@ void FltkBar::ClickBegins() {
 void FltkBar::ClickEnded() {
     if (clickWindow_ != None && Shown()) SetAcceptsFocus(session_, clickWindow_, true);
     clickWindow_ = None;
+}
+
+// A click of a hotkey or of another start's press: the keyboard stays with the
+// window that has it, and a click on the bar meanwhile must not take it either.
+void FltkBar::ClickWithoutPointerBegins() {
+    clickWindow_ = Shown() ? fl_xid(form_) : None;
+    if (clickWindow_ != None) SetAcceptsFocus(session_, clickWindow_, false);
+}
+
+void FltkBar::ClickWithoutPointerEnded() {
+    ClickEnded();
+    // The combination repeated while the click typed, or was pressed again: one click is enough.
+    hotkeys_.DropQueuedEvents();
+}
+
+bool FltkBar::AddHotkey(int tag, const Hotkey& hotkey) { return hotkeys_.Add(tag, hotkey); }
+
+void FltkBar::RemoveHotkey(int tag) { hotkeys_.Remove(tag); }
+
+PressOutcome FltkBar::PressRunningBar(const EncodedText& title, const std::string& button) {
+    return x11::PressRunningBar(session_, title, button);
+}
+
+int FltkBar::SystemEvent(void* event, void* bar) {
+    return static_cast<FltkBar*>(bar)->HandleSystemEvent(*static_cast<const XEvent*>(event)) ? 1 : 0;
+}
+
+bool FltkBar::HandleSystemEvent(const XEvent& event) {
+    if (Shown() && AnswerPressRequest(session_, fl_xid(form_), event, [this](const std::string& button) {
+            return sink_ ? sink_->PressRequested(button) : PressAnswer::NoSuchButton;
+        }))
+        return true;
+    if ((event.type != KeyPress && event.type != KeyRelease) || event.xkey.window != session_.Root())
+        return false;
+    // A key on the root window comes only from the hotkeys' grabs.
+    const int tag = hotkeys_.TagOfEvent(event);
+    if (tag >= 0 && sink_) sink_->HotkeyPressed(tag);
+    return true;
 }
 
 void FltkBar::ButtonClicked(int tag) {

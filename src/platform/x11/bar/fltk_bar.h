@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/bar/bar_widgets.h"
+#include "platform/x11/bar/hotkey_grabs.h"
 #include "platform/x11/windows/window_manager.h"
 
 namespace keystrip::x11 {
@@ -49,6 +50,11 @@ public:
     int FormPixelsPerInch() override;
     void ClickBegins() override;
     void ClickEnded() override;
+    void ClickWithoutPointerBegins() override;
+    void ClickWithoutPointerEnded() override;
+    bool AddHotkey(int tag, const Hotkey& hotkey) override;
+    void RemoveHotkey(int tag) override;
+    PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
 
     // From the form's widgets.
     void FormResized() override;
@@ -83,8 +89,12 @@ private:
     // Takes the removed buttons out of the form and deletes them, all in one pass.
     void SweepRemovedButtons();
     static void SweepRemovedButtons(void* bar);
+    // X events that FLTK does not know: hotkeys pressed, presses other starts ask for.
+    bool HandleSystemEvent(const XEvent& event);
+    static int SystemEvent(void* event, void* bar);
 
     X11Session& session_;
+    HotkeyGrabs hotkeys_{session_};
     BarWindowSink* sink_ = nullptr;  // while the form exists
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;

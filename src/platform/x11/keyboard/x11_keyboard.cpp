@@ -1,4 +1,5 @@
 #include "platform/x11/keyboard/x11_keyboard.h"
+#include "platform/x11/keyboard/hotkey_release.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -397,6 +398,11 @@ void X11Keyboard::FailClick(const char* what) {
     XFlush(display_);
     clickFailed_ = true;
     std::fprintf(stderr, "keystrip: %s; the rest of this click is not typed\n", what);
+}
+
+// No key event of the click is held yet: the wait comes before them all.
+void X11Keyboard::AwaitHotkeyReleased(const Hotkey& hotkey) {
+    x11::AwaitHotkeyReleased(session_.RawConnection(), hotkey);
 }
 
 std::uint16_t X11Keyboard::VirtualKeyOfChar(unsigned char ch) {

@@ -57,6 +57,7 @@ public:
     std::uint32_t ScanCodeOfVirtualKey(std::uint32_t virtualKey) override;
     bool FindCharacterKey(char32_t character, CharacterKey& key) override;
     void TypeCharacterAsText(char32_t character) override;
+    void AwaitHotkeyReleased(const Hotkey& hotkey) override;
 
     // The map is read afresh at the click's first lookup (it may have changed
     // since); a release of the spare keycodes still pending waits for this click.

@@ -27,6 +27,9 @@ inline constexpr milliseconds kOtherBars{3000};
 // The first keys of a click wait this long for the user to let go of the
 // modifier keys held as the bar was clicked (Shift with the click, say).
 inline constexpr milliseconds kUserModifiers{1000};
+// A hotkey's click waits this long for the user to let go of the combination:
+// a press is over sooner. Keys still held then are released for the click.
+inline constexpr milliseconds kHotkeyRelease{1000};
 // A window manager answers a frame-extents request at once, or not at all.
 inline constexpr milliseconds kFrameExtents{300};
 // A new form is mapped within this; past it the bar goes on without.
@@ -34,7 +37,7 @@ inline constexpr milliseconds kFormMapped{2000};
 // A close request (WM_DELETE_WINDOW) may take this long to end the window.
 inline constexpr milliseconds kClose{4000};
 // A second start waits this long for a running bar to finish typing a click
-// (a long text with pauses).
+// (a long text with pauses); so does a press from another start for its answer.
 inline constexpr milliseconds kClickFinish{120000};
 // A crashed bar gives the keyboard back over a new connection within this, or
 // not at all: it must end.
