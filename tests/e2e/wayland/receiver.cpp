@@ -9,6 +9,9 @@
 //       name and the characters it gave; and keeps in FILE.down the keys the
 //       compositor holds pressed for it ("none" when none), and in FILE.focus
 //       "in" or "out"; FILE.focus-log gains one such line at every change.
+//   wayland_receiver TITLE FILE --fill
+//       the same, its window white all over at whatever size the compositor
+//       gives it (else 360 by 160 pixels at its top-left corner).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +35,11 @@ struct Receiver {
     wl_surface* surface = nullptr;
     wl_buffer* buffer = nullptr;
     bool configured = false;
+    bool fill = false;
+    int width = 360;  // of the buffer attached
+    int height = 160;
+    int wantedWidth = 0;  // as the compositor configured the window; 0 for the client's choice
+    int wantedHeight = 0;
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
@@ -155,15 +163,29 @@ const xdg_wm_base_listener kWmBaseListener = {
 const xdg_surface_listener kSurfaceListener = {[](void* data, xdg_surface* surface, uint32_t serial) {
     Receiver& r = *Of(data);
     xdg_surface_ack_configure(surface, serial);
-    if (!r.configured) {
+    const bool resized = r.fill && r.wantedWidth > 0 && r.wantedHeight > 0 &&
+                         (r.wantedWidth != r.width || r.wantedHeight != r.height);
+    if (resized) {
+        if (wl_buffer* buffer = WhiteBuffer(r.shm, r.wantedWidth, r.wantedHeight)) {
+            wl_buffer_destroy(r.buffer);
+            r.buffer = buffer;
+            r.width = r.wantedWidth;
+            r.height = r.wantedHeight;
+        }
+    }
+    if (!r.configured || resized) {
         r.configured = true;
         wl_surface_attach(r.surface, r.buffer, 0, 0);
+        wl_surface_damage_buffer(r.surface, 0, 0, r.width, r.height);
         wl_surface_commit(r.surface);
     }
 }};
 
 const xdg_toplevel_listener kToplevelListener = {
-    [](void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {},
+    [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+        Of(data)->wantedWidth = width;
+        Of(data)->wantedHeight = height;
+    },
     [](void* data, xdg_toplevel*) { Of(data)->running = false; },
     [](void*, xdg_toplevel*, int32_t, int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {},
@@ -189,8 +211,8 @@ const wl_registry_listener kRegistryListener = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wayland_receiver TITLE FILE\n");
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "--fill") == 0)) {
+        std::fprintf(stderr, "usage: wayland_receiver TITLE FILE [--fill]\n");
         return 64;
     }
     Receiver r;
@@ -212,7 +234,8 @@ int main(int argc, char** argv) {
     wl_keyboard_add_listener(wl_seat_get_keyboard(r.seat), &kKeyboardListener, &r);
     r.NoteDown();
     r.Note(".focus", "out\n");
-    r.buffer = WhiteBuffer(r.shm, 360, 160);
+    r.fill = argc > 3 && std::strcmp(argv[3], "--fill") == 0;
+    r.buffer = WhiteBuffer(r.shm, r.width, r.height);
     r.surface = wl_compositor_create_surface(r.compositor);
     xdg_surface* surface = xdg_wm_base_get_xdg_surface(r.wmBase, r.surface);
     xdg_surface_add_listener(surface, &kSurfaceListener, &r);

@@ -41,7 +41,9 @@ const wl_output_listener kOutputListener = {
         output->modeWidth = width;
         output->modeHeight = height;
     },
-    [](void*, wl_output*) {},
+    [](void* data, wl_output*) {
+        if (BarGlobals* globals = static_cast<BarOutput*>(data)->globals) globals->OutputsChanged();
+    },
     [](void* data, wl_output*, int32_t factor) {
         static_cast<BarOutput*>(data)->scale = std::max(1, factor);
     },
@@ -132,6 +134,7 @@ void BarGlobals::OnGlobal(wl_registry* registry, std::uint32_t name, const char*
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<BarOutput>();
         output->name = name;
+        output->globals = this;
         output->output = static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion));
         wl_output_add_listener(output->output, &kOutputListener, output.get());
         outputs_.push_back(std::move(output));

@@ -26,6 +26,8 @@ struct zwp_relative_pointer_manager_v1;
 
 namespace keystrip::wayland {
 
+class BarGlobals;
+
 // An output as the compositor describes it; its rectangle in the layout's
 // logical coordinates.
 struct BarOutput {
@@ -37,6 +39,7 @@ struct BarOutput {
     int modeHeight = 0;
     int transform = WL_OUTPUT_TRANSFORM_NORMAL;
     int scale = 1;
+    BarGlobals* globals = nullptr;
     PixelRect Rect() const;
 };
 
@@ -69,6 +72,11 @@ public:
     std::uint32_t SeatCapabilities() const { return seatCapabilities_; }
     void OnSeatCapabilities(std::function<void()> changed) { seatChanged_ = std::move(changed); }
     void SeatCapabilitiesAre(std::uint32_t capabilities);
+    // Who is told when an output has told all of a change (its scale, its mode).
+    void OnOutputsChanged(std::function<void()> changed) { outputsChanged_ = std::move(changed); }
+    void OutputsChanged() {
+        if (outputsChanged_) outputsChanged_();
+    }
 
     // Handles the bar's events that have come.
     void Dispatch();
@@ -98,6 +106,7 @@ private:
     std::vector<std::unique_ptr<BarOutput>> outputs_;
     std::uint32_t seatCapabilities_ = 0;
     std::function<void()> seatChanged_;
+    std::function<void()> outputsChanged_;
 };
 
 // The layer shell's version the bar speaks.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "fractional-scale-client.h"
 #include "layer-shell-client.h"
@@ -34,6 +35,8 @@ constexpr auto kHintRecently = std::chrono::milliseconds(500);
 constexpr int kLongestSleepMs = 500;
 // How long a second start waits for its close request to be carried out.
 constexpr auto kConfigureWait = std::chrono::seconds(2);
+// The pointer's size where XCURSOR_SIZE tells none, in logical pixels.
+constexpr int kCursorSize = 24;
 // The menu's one item, and its padding.
 constexpr char kCloseItem[] = "Close";
 constexpr int kMenuPaddingX = 12;
@@ -100,8 +103,9 @@ const wp_fractional_scale_v1_listener kFractionalListener = {
 };
 
 const wl_pointer_listener kPointerListener = {
-    [](void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-        static_cast<LayerBar*>(data)->PointerEnter(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    [](void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+        static_cast<LayerBar*>(data)->PointerEnter(serial, surface, wl_fixed_to_double(x),
+                                                   wl_fixed_to_double(y));
     },
     [](void* data, wl_pointer*, uint32_t, wl_surface* surface) {
         static_cast<LayerBar*>(data)->PointerLeave(surface);
@@ -139,6 +143,9 @@ LayerBar::LayerBar(BarGlobals& globals, std::function<int()> otherDescriptor,
 LayerBar::~LayerBar() {
     Unmap();
     globals_.OnSeatCapabilities(nullptr);
+    globals_.OnOutputsChanged(nullptr);
+    if (cursorSurface_) wl_surface_destroy(cursorSurface_);
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
     if (relativePointer_) zwp_relative_pointer_v1_destroy(relativePointer_);
     if (pointer_) wl_pointer_release(pointer_);
 }
@@ -168,6 +175,8 @@ bool LayerBar::CreateForm(BarWindowSink& sink) {
     };
     globals_.OnSeatCapabilities(seatChanged);
     seatChanged();
+    // An output of another scale draws the bar anew.
+    globals_.OnOutputsChanged([this] { dirty_ = true; });
     return true;
 }
 
@@ -580,8 +589,35 @@ void LayerBar::CloseMenu() {
     menuEntered_ = menuHot_ = false;
 }
 
-void LayerBar::PointerEnter(wl_surface* surface, double x, double y) {
+void LayerBar::ShowCursor(std::uint32_t serial) {
+    if (!pointer_) return;
+    const int scale = BufferScale();
+    if (!cursorTheme_ || cursorScale_ != scale) {
+        if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+        const char* size = std::getenv("XCURSOR_SIZE");
+        const int pixels = size && std::atoi(size) > 0 ? std::atoi(size) : kCursorSize;
+        cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * scale, globals_.Shm());
+        cursorScale_ = scale;
+    }
+    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
+    if (!cursor || cursor->image_count == 0) return;
+    wl_cursor_image* image = cursor->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer) return;
+    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(globals_.Compositor());
+    wl_surface_set_buffer_scale(cursorSurface_, scale);
+    wl_surface_attach(cursorSurface_, buffer, 0, 0);
+    wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<int32_t>(image->width),
+                             static_cast<int32_t>(image->height));
+    wl_surface_commit(cursorSurface_);
+    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<int32_t>(image->hotspot_x) / scale,
+                          static_cast<int32_t>(image->hotspot_y) / scale);
+}
+
+void LayerBar::PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
     pointerSurface_ = surface;
+    ShowCursor(serial);
     if (menu_ && surface == menu_->Surface()) {
         menuEntered_ = true;
         PointerMotion(x, y);
@@ -623,12 +659,19 @@ void LayerBar::PointerMotion(double x, double y) {
             std::max(1, dragStart_.right - dragStart_.left + static_cast<int>(std::lround(x - dragX_)));
         const int height =
             std::max(1, dragStart_.bottom - dragStart_.top + static_cast<int>(std::lround(y - dragY_)));
-        if (width != outer_.right - outer_.left || height != outer_.bottom - outer_.top) {
-            outer_.right = Saturated(std::int64_t{outer_.left} + width);
-            outer_.bottom = Saturated(std::int64_t{outer_.top} + height);
-            Place(true);
-            if (sink_) sink_->Resized();
-            dirty_ = true;
+        if (width == outer_.right - outer_.left && height == outer_.bottom - outer_.top) return;
+        outer_.right = Saturated(std::int64_t{outer_.left} + width);
+        outer_.bottom = Saturated(std::int64_t{outer_.top} + height);
+        // Sized once the events that have come are handled: waiting for the
+        // compositor's configure handles events of the bar's queue.
+        if (!sizePosted_) {
+            sizePosted_ = true;
+            Post([this] {
+                sizePosted_ = false;
+                Place(true);
+                if (sink_) sink_->Resized();
+                dirty_ = true;
+            });
         }
         return;
     }
@@ -734,7 +777,7 @@ std::string LayerBar::HandleRequest(const std::vector<std::string>& words) {
 
 PressOutcome LayerBar::PressRunningBar(const EncodedText& title, const std::string& button) {
     const std::string path = posix::RunningBar::Find(Utf8Of(title));
-    if (path.empty()) return PressOutcome::NoBar;
+    if (path.empty()) return otherBar_ ? otherBar_->PressRunningBar(title, button) : PressOutcome::NoBar;
     // The answer comes once the click has been typed; a bar that ends meanwhile closes the
     // connection, which ends the wait at once.
     const std::string answer = posix::RunningBar::Request(

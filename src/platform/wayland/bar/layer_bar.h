@@ -19,6 +19,7 @@
 #pragma once
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <chrono>
 #include <deque>
@@ -84,8 +85,11 @@ public:
     void ClickBegins() override;
     void ClickWithoutPointerBegins() override { ClickBegins(); }
     void ClickWithoutPointerEnded() override { ClickEnded(); }
-    // Through the channel of the running bar of that title.
+    // Through the channel of the running bar of that title; without one, through
+    // the other bar's means (the bar's X window in Xwayland), as a second start
+    // finds either.
     PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
+    void SetOtherBar(BarWindowService* other) { otherBar_ = other; }
     void ClickEnded() override;
 
     // For the listeners.
@@ -93,7 +97,7 @@ public:
     void SurfaceClosed();
     void EnteredOutput(wl_output* output, bool entered);
     void PreferredScale(std::uint32_t scale120);
-    void PointerEnter(wl_surface* surface, double x, double y);
+    void PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(double x, double y);
     void PointerButton(std::uint32_t serial, std::uint32_t button, bool pressed);
@@ -119,6 +123,7 @@ private:
     // The button under a point of the bar, -1 for none.
     int ButtonAt(double x, double y) const;
     void SetHot(int tag);
+    void ShowCursor(std::uint32_t serial);
     // Tooltips.
     void ScheduleHint();
     void ShowHint();
@@ -144,6 +149,10 @@ private:
     wp_fractional_scale_v1* fractional_ = nullptr;
     wp_viewport* viewport_ = nullptr;
     wl_pointer* pointer_ = nullptr;
+    // The pointer's image over the bar and its popups: the theme's arrow.
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    int cursorScale_ = 0;
+    wl_surface* cursorSurface_ = nullptr;
     zwp_relative_pointer_v1* relativePointer_ = nullptr;
     wl_output* output_ = nullptr;  // the output the surface was made for
     PixelRect outputRect_;
@@ -174,6 +183,7 @@ private:
     // How far the pointer has moved since, as the relative motion tells it.
     double movedX_ = 0;
     double movedY_ = 0;
+    bool sizePosted_ = false;  // a size of the drag waits to be sent
     PixelRect dragStart_;
     bool clicking_ = false;
 
@@ -189,6 +199,7 @@ private:
     bool looping_ = false;
     bool dirty_ = false;
     posix::BarChannelServer channel_;
+    BarWindowService* otherBar_ = nullptr;
 };
 
 }  // namespace keystrip::wayland
