@@ -19,13 +19,13 @@
 //       FILE has grown by (waited for up to 3 s).
 //   bench_driver type WINDOW ELSEWHERE FILE TEXT_FILE...
 //       the typing floor: a minimal client typing the UTF-8 texts, one after
-//       the other, into WINDOW. Characters the map lacks are bound to free
-//       keycodes first; then it prints "bound" and waits for a line on
+//       the other, into WINDOW. It prints "ready" and waits for a line on
 //       standard input. For each text, once the window ELSEWHERE has the
-//       keyboard (asked for before the clock starts), it asks the
-//       window manager to activate WINDOW, waits until WINDOW has the keyboard,
-//       then sends the same key presses the bar sends (Shift around a character
-//       that needs it) with one flush; it prints the seconds from the request
+//       keyboard (asked for before the clock starts), it binds the characters
+//       the map lacks to free keycodes in one request, asks the window manager
+//       to activate WINDOW, waits until WINDOW has the keyboard, then sends the
+//       same key presses the bar sends (Shift around a character that needs
+//       it) with one flush; it prints the seconds from the binding
 //       until FILE is seen to hold that text too, and until it is first seen to
 //       grow. The map is restored at the end.
 //   bench_driver elsewhere
@@ -65,6 +65,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -390,32 +391,53 @@ int Type(Display* display, Window window, Window elsewhere, const char* path,
     }
     XFree(map);
     std::vector<std::u32string> texts;
-    std::vector<KeyCode> bound;
+    std::vector<std::vector<KeySym>> missing;  // per text, the keysyms it binds
+    std::set<KeySym> planned;
     for (const std::string& file : files) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
         texts.push_back(Utf32(text.str()));
+        missing.emplace_back();
         for (char32_t character : texts.back()) {
             const KeySym keysym = KeysymOf(character);
-            if (keys.count(keysym)) continue;
-            if (spare.empty()) {
-                std::fprintf(stderr, "bench_driver: no free keycode left\n");
-                return 1;
-            }
-            KeySym both[2] = {keysym, keysym};
-            XChangeKeyboardMapping(display, spare.back(), 2, both, 1);
-            keys[keysym] = {spare.back(), false};
-            bound.push_back(spare.back());
-            spare.pop_back();
+            if (keys.count(keysym) || !planned.insert(keysym).second) continue;
+            missing.back().push_back(keysym);
         }
     }
+    if (planned.size() > spare.size()) {
+        std::fprintf(stderr, "bench_driver: no free keycode left\n");
+        return 1;
+    }
+    std::vector<KeyCode> bound;
+    // A text's missing characters go on free keycodes in one request, as a
+    // minimal client that types them must do before typing: the window manager
+    // and the receiver then take in the change as they do after the bar's.
+    const auto bindMissing = [&](const std::vector<KeySym>& keysyms) {
+        if (keysyms.empty()) return;
+        const std::size_t used = bound.size();
+        for (KeySym keysym : keysyms) {
+            keys[keysym] = {spare[bound.size()], false};
+            bound.push_back(spare[bound.size()]);
+        }
+        // The free keycodes run down from the top; the range between them is
+        // written back with the rows it has now.
+        const KeyCode low = bound.back(), high = bound[used];
+        int width = 0;
+        KeySym* rows = XGetKeyboardMapping(display, low, high - low + 1, &width);
+        for (std::size_t i = used; i < bound.size(); ++i) {
+            KeySym* row = rows + (bound[i] - low) * width;
+            row[0] = row[1] = keysyms[i - used];
+        }
+        XChangeKeyboardMapping(display, low, width, rows, high - low + 1);
+        XFree(rows);
+    };
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     Activation activation(display);
     activation.Watch(window);
     activation.Watch(elsewhere);
     XSync(display, False);
-    std::puts("bound");
+    std::puts("ready");
     std::fflush(stdout);
     std::string go;
     std::getline(std::cin, go);
@@ -428,6 +450,7 @@ int Type(Display* display, Window window, Window elsewhere, const char* path,
         activation.ActivateAndAwait(elsewhere);
         FileWatch file(path);
         const double start = Now();
+        bindMissing(missing[i]);
         activation.ActivateAndAwait(window);
         for (char32_t character : texts[i]) {
             const auto [keycode, shifted] = keys[KeysymOf(character)];

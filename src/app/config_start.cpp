@@ -1,6 +1,9 @@
 #include "app/config_start.h"
 
+#include <utility>
+
 #include "config/config_file.h"
+#include "ui/bar_catalogue.h"
 
 namespace keystrip {
 
@@ -9,12 +12,9 @@ std::string ConfigNotFoundMessage(const std::string& name) {
 }
 
 void ReadAppTitle(const TIniFile& config) {
-    AppTitle = config.ReadTextValue("Keystrip", "Title", AppTitle);
-    // Read through code page 1252, titles of other scripts would become alike
-    // ("??????"): the window carries such a title as written, so that bars of
-    // different titles stay apart.
-    const EncodedText written = config.ReadWrittenText("Keystrip", "Title");
-    AppTitleAsWritten = LacksCodePage1252(written) ? written.text : "";
+    BarTitle title = ReadBarTitle(config, AppTitle);
+    AppTitle = std::move(title.Title);
+    AppTitleAsWritten = std::move(title.AsWritten);
 }
 
 }  // namespace keystrip

@@ -304,6 +304,12 @@ public:
     // its fonts already draw at the new value, and the window system sets the
     // size that goes with it after this report.
     virtual void PixelsPerInchChanged() {}
+    // The file that WatchFile watches may have changed: written, replaced, removed
+    // or made again. Reported from the message loop, possibly several times for
+    // one change, and for changes of other files in its folder.
+    virtual void WatchedFileChanged() {}
+    // The time that StartTimer set has passed; reported once, from the message loop.
+    virtual void TimerElapsed() {}
     // The combination added with AddHotkey under that tag was pressed.
     virtual void HotkeyPressed(int tag) { (void)tag; }
     // Another start of the bar (PressRunningBar) asks for a button, by number or
@@ -400,6 +406,20 @@ public:
     // typed stay where they go. Nothing where clicks do not move the keyboard.
     virtual void ClickBegins() {}
     virtual void ClickEnded() {}
+
+    // Following the configuration file (Reload=1), while the form exists.
+    // Watches the file at path through its folder, so that a write, a replacement
+    // by rename, a removal and a new file of that name are all seen, and reports
+    // WatchedFileChanged from the message loop; replaces an earlier watch. False,
+    // with nothing watched, when the platform cannot watch it.
+    virtual bool WatchFile(const std::string& /*path*/) { return false; }
+    virtual void StopWatchingFile() {}
+    // Reports TimerElapsed once, from the message loop, after that many
+    // milliseconds; replaces a pending time. CancelTimer drops a pending one.
+    virtual void StartTimer(std::uint32_t /*milliseconds*/) {}
+    virtual void CancelTimer() {}
+    // The application has a taskbar entry again (HideTaskbarEntry took it away).
+    virtual void ShowTaskbarEntry() {}
     // Around the typing of a click that came without the pointer (a hotkey, a
     // press from another start): the bar has not taken the keyboard and takes
     // none meanwhile, also at a click on it.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "keys/push_keys.h"
 #include "platform/platform.h"
@@ -12,11 +13,15 @@
 namespace keystrip {
 namespace {
 
+bool clickRunning = false;
+std::function<void()> clickEndedCall;
+
 // The platform's view of a click: it begins before the destination is looked up
 // and ends however the typing ends, an error in the sequence included.
 class ClickScope {
 public:
     explicit ClickScope(ClickOrigin origin) : byPointer_(origin == ClickOrigin::Pointer) {
+        clickRunning = true;
         if (byPointer_)
             ThePlatform().bar->ClickBegins();
         else
@@ -29,6 +34,8 @@ public:
             ThePlatform().bar->ClickEnded();
         else
             ThePlatform().bar->ClickWithoutPointerEnded();
+        clickRunning = false;
+        if (clickEndedCall) clickEndedCall();
     }
     ClickScope(const ClickScope&) = delete;
     ClickScope& operator=(const ClickScope&) = delete;
@@ -38,6 +45,10 @@ private:
 };
 
 }  // namespace
+
+bool ClickRunning() { return clickRunning; }
+
+void SetClickEndedCall(std::function<void()> call) { clickEndedCall = std::move(call); }
 
 void ButtonClick(int tag, ClickOrigin origin) {
     const ClickScope click(origin);

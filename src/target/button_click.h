@@ -1,6 +1,8 @@
 // The click handler shared by every button of the bar.
 #pragma once
 
+#include <functional>
+
 namespace keystrip {
 
 // How a click came.
@@ -17,5 +19,13 @@ enum class ClickOrigin {
 // of the pointer; after a hotkey or a press it types into the window that has
 // the keyboard. A hotkey's click first waits for the combination's keys to be up.
 void ButtonClick(int tag, ClickOrigin origin = ClickOrigin::Pointer);
+
+// True while a click runs: from before it looks up its destination until its
+// typing has ended.
+bool ClickRunning();
+// Called each time a click has ended, after the platform's part of it; the bar's
+// form waits with what must not happen during a click (reading its file again)
+// until then. One call at a time; an empty one removes it. It must not throw.
+void SetClickEndedCall(std::function<void()> call);
 
 }  // namespace keystrip

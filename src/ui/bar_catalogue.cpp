@@ -52,11 +52,26 @@ BarCatalogue ReadBarCatalogue(const TIniFile& config) {
     // One value serves as the starting width and the starting height.
     catalogue.ButtonSize = config.ReadIntValue(kSettings, "ButtonSize", 0);
     catalogue.TypeAsWritten = config.ReadBoolValue(kSettings, "TypeAsWritten", false);
+    catalogue.Reload = config.ReadBoolValue(kSettings, "Reload", false);
+    // Two defaults that differ tell a missing key from any value it may have.
+    catalogue.ReloadGiven =
+        config.ReadTextValue(kSettings, "Reload", "0") == config.ReadTextValue(kSettings, "Reload", "1");
     const std::size_t count = CountButtons(config);
     for (std::size_t number = 1; number <= count; ++number)
         catalogue.Buttons.push_back(
             ReadButton(config, ButtonSection(number), catalogue.Destination, catalogue.TypeAsWritten));
     return catalogue;
+}
+
+BarTitle ReadBarTitle(const TIniFile& config, const std::string& defaultTitle) {
+    BarTitle title;
+    title.Title = config.ReadTextValue(kSettings, "Title", defaultTitle);
+    // Read through code page 1252, titles of other scripts would become alike
+    // ("??????"): the window carries such a title as written, so that bars of
+    // different titles stay apart.
+    const EncodedText written = config.ReadWrittenText(kSettings, "Title");
+    if (LacksCodePage1252(written)) title.AsWritten = written.text;
+    return title;
 }
 
 }  // namespace keystrip

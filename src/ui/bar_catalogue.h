@@ -28,6 +28,8 @@ struct ButtonDescription {
     std::string Hotkey;       // as written; empty when the button has none
     // Of Caption, Hint and InsertText: UTF-8 only when typing as written from a UTF-8 file.
     TextEncoding Encoding = TextEncoding::CodePage;
+
+    friend bool operator==(const ButtonDescription&, const ButtonDescription&) = default;
 };
 
 // The settings of [Keystrip] (apart from Title) and the buttons, in configuration order.
@@ -40,8 +42,24 @@ struct BarCatalogue {
     bool TaskbarButton = false;
     std::int32_t ButtonSize = 0;  // the starting width and height of every button
     bool TypeAsWritten = false;   // characters arrive as written, on any layout
+    bool Reload = false;          // the bar follows edits of its file
+    bool ReloadGiven = false;     // the file has a Reload key
     std::vector<ButtonDescription> Buttons;
+
+    friend bool operator==(const BarCatalogue&, const BarCatalogue&) = default;
 };
+
+// The bar's title as key Title of [Keystrip] gives it: in the code page, and as
+// written when code page 1252 lacks some of its characters ("" otherwise).
+struct BarTitle {
+    std::string Title;
+    std::string AsWritten;
+
+    friend bool operator==(const BarTitle&, const BarTitle&) = default;
+};
+
+// The title, defaultTitle when the file has none.
+BarTitle ReadBarTitle(const TIniFile& config, const std::string& defaultTitle);
 
 // Reads the catalogue in the order the form reads it. Reading never fails:
 // whatever is missing or malformed reads as its default. The buttons are the

@@ -83,4 +83,12 @@ void FormLifecycle::PixelsPerInchChanged() {
     ShowingExceptions([this] { events_.OnPixelsPerInchChanged(); });
 }
 
+void FormLifecycle::WatchedFileChanged() {
+    ShowingExceptions([this] { events_.OnWatchedFileChanged(); });
+}
+
+void FormLifecycle::TimerElapsed() {
+    ShowingExceptions([this] { events_.OnTimerElapsed(); });
+}
+
 }  // namespace keystrip

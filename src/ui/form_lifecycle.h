@@ -31,6 +31,10 @@ public:
     virtual void OnButtonClick(int tag) = 0;
     // The form moved to a screen of other pixels per inch; its size follows.
     virtual void OnPixelsPerInchChanged() {}
+    // The watched configuration file may have changed.
+    virtual void OnWatchedFileChanged() {}
+    // The time the form set has passed.
+    virtual void OnTimerElapsed() {}
     // The hotkey of the button created with that tag was pressed.
     virtual void OnHotkey(int tag) { (void)tag; }
     // Another start asks for a button to be pressed; the answer once it is typed.
@@ -61,6 +65,8 @@ public:
     void Resized() override;
     void ButtonClicked(int tag) override;
     void PixelsPerInchChanged() override;
+    void WatchedFileChanged() override;
+    void TimerElapsed() override;
     void HotkeyPressed(int tag) override;
     // A press that fails with an exception counts as typed: the exception is shown.
     PressAnswer PressRequested(const std::string& button) override;

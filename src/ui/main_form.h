@@ -7,7 +7,9 @@
 
 #include "config/font_spec.h"
 #include "platform/platform.h"
+#include "ui/bar_catalogue.h"
 #include "ui/button_metrics.h"
+#include "ui/config_follower.h"
 #include "ui/form_lifecycle.h"
 #include "ui/form_placement.h"
 
@@ -28,6 +30,10 @@ public:
     void FormClose();
     // Sizes the buttons for the pixels per inch of the form's screen and lays them out.
     void FormScale();
+    // Reads the configuration again (Reload=1) and, when it reads cleanly and
+    // differs from what the bar was built from, rebuilds the buttons and settings
+    // in place; the form keeps its position and size.
+    void FormReload();
 
     void OnCreate() override;
     void OnShow() override;
@@ -37,6 +43,8 @@ public:
     void OnResize() override;
     void OnButtonClick(int tag) override;
     void OnPixelsPerInchChanged() override;
+    void OnWatchedFileChanged() override;
+    void OnTimerElapsed() override;
     void OnHotkey(int tag) override;
     PressAnswer OnPressRequest(const std::string& button) override;
 
@@ -47,8 +55,19 @@ private:
         TFont Font;
     };
 
+    // Adds a button for each of the catalogue's, from tag 0, and sizes them alike.
+    void AddButtons(const BarCatalogue& catalogue);
+    // The settings of [Keystrip] that may change while the bar runs, where they differ.
+    void ApplyChangedSettings(const BarTitle& title, const BarCatalogue& catalogue);
+    void RebuildButtons(const BarCatalogue& catalogue);
+
     FormLifecycle life_{*this};
     TFormPlacement FormPlacement1;
+    ConfigFollower follower_;
+    // What the bar was last built from.
+    BarTitle title_;
+    BarCatalogue catalogue_;
+    TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;
     // Buttons exist from the end of FormCreate until FormClose.
     bool built_ = false;
     // How many buttons the platform shows.

@@ -52,6 +52,8 @@ void PrintSettings(const TIniFile& config, const BarCatalogue& catalogue) {
     PrintValue("TaskbarButton", catalogue.TaskbarButton);
     PrintValue("ButtonSize", catalogue.ButtonSize);
     PrintValue("TypeAsWritten", catalogue.TypeAsWritten);
+    // Only from a file that gives the key, so that every other output stays as it was.
+    if (catalogue.ReloadGiven) PrintValue("Reload", catalogue.Reload);
     PrintValue("ButtonCount", static_cast<std::int64_t>(catalogue.Buttons.size()));
 }
 

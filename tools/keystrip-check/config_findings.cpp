@@ -33,6 +33,7 @@ constexpr KeyReading kSettingsKeys[] = {
     {"Title", Reading::Title},          {"ShowHints", Reading::Number},  {"CutAndPaste", Reading::Number},
     {"Destination", Reading::Text},     {"Sleep", Reading::Number},      {"StayOnTop", Reading::Number},
     {"TaskbarButton", Reading::Number}, {"ButtonSize", Reading::Number}, {"TypeAsWritten", Reading::Number},
+    {"Reload", Reading::Number},
 };
 constexpr KeyReading kButtonKeys[] = {
     {"Caption", Reading::ButtonText},    {"Font", Reading::Text},        {"Hint", Reading::ButtonText},

@@ -88,6 +88,8 @@ void RecordingPlatform::RunMessageLoop() {
         if (closePosted_) {
             closePosted_ = false;
             sink_->CloseRequested();
+        } else if (timerPending) {
+            ElapseTimer();
         } else if (!barInputs.empty()) {
             BarInput input = std::move(barInputs.front());
             barInputs.pop_front();
@@ -119,6 +121,8 @@ void RecordingPlatform::DestroyForm() {
     bar.exists = false;
     bar.visible = false;
     sink_ = nullptr;
+    watchedFile.clear();
+    timerPending = false;
     closePosted_ = false;
 }
 
@@ -184,6 +188,11 @@ void RecordingPlatform::SetStayOnTop(bool on) {
 void RecordingPlatform::HideTaskbarEntry() {
     bar.taskbarEntry = false;
     Record("taskbar-hide");
+}
+
+void RecordingPlatform::ShowTaskbarEntry() {
+    bar.taskbarEntry = true;
+    Record("taskbar-show");
 }
 
 void RecordingPlatform::AddButton(int tag, const std::string& caption, const BarFont& font,

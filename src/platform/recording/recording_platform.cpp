@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/profile/profile_text.h"
 #include "platform/recording/reference_layout.h"
@@ -93,7 +94,13 @@ void RecordingPlatform::TypeCharacterAsText(char32_t character) { Record(TextLin
 
 // SystemService
 
-void RecordingPlatform::Pause(std::uint32_t milliseconds) { Record("sleep " + std::to_string(milliseconds)); }
+void RecordingPlatform::Pause(std::uint32_t milliseconds) {
+    Record("sleep " + std::to_string(milliseconds));
+    if (std::function<void()> call = std::move(whileTyping_)) {
+        whileTyping_ = nullptr;
+        call();
+    }
+}
 
 bool RecordingPlatform::OpenClipboard() {
     if (clipboardBusy) return false;

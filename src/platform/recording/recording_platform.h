@@ -98,6 +98,25 @@ public:
     void UserMovesBarToScreen(int pixelsPerInch, const PixelRect& suggested);
     // Runs the test's own code at that point of the message loop, unrecorded.
     void UserDoes(std::function<void()> call);
+    // Runs the test's own code at the next pause ("sleep" line), unrecorded, once:
+    // what happens while a click types.
+    void WhileTyping(std::function<void()> call);
+
+    // The file the bar watches ("" when none) and whether a time it set is
+    // pending. A pending time elapses at the next turn of the message loop, before
+    // the user's next input, as if the user waited: recorded as "timer-elapsed".
+    std::string watchedFile;
+    bool timerPending = false;
+    // The user writes or removes a file, at that point of the message loop:
+    // recorded as "user writes PATH" or "user removes PATH", and reported when
+    // the bar watches that file.
+    void UserWritesFile(const std::string& path, const std::string& text);
+    void UserRemovesFile(const std::string& path);
+    // The same at once, for the test's own code (UserDoes, WhileTyping).
+    void WriteFile(const std::string& path, const std::string& text);
+    void RemoveFile(const std::string& path);
+    // The pending time elapses now (nothing when none is pending).
+    void ElapseTimer();
 
     // Hotkeys and presses. Combinations that another program holds: AddHotkey
     // fails for them. The hotkeys the bar has, by tag.
@@ -187,6 +206,11 @@ public:
     PixelSize MinimumFormSize() override;
     int PixelsPerInch() override;
     int FormPixelsPerInch() override;
+    bool WatchFile(const std::string& path) override;
+    void StopWatchingFile() override;
+    void StartTimer(std::uint32_t milliseconds) override;
+    void CancelTimer() override;
+    void ShowTaskbarEntry() override;
     bool AddHotkey(int tag, const Hotkey& hotkey) override;
     void RemoveHotkey(int tag) override;
     PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
@@ -201,6 +225,7 @@ private:
     bool loopStopped_ = false;
     bool closePosted_ = false;
     bool userClosed_ = false;  // when nothing was left to do
+    std::function<void()> whileTyping_;
 
     std::string trace_;
     std::uint16_t charKeys_[256];

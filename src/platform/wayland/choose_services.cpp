@@ -94,6 +94,7 @@ public:
         layerBar_ = std::make_unique<LayerBar>(
             *barGlobals_, [] { return fl_display ? ConnectionNumber(fl_display) : -1; },
             [] { Fl::wait(0.0); });
+        layerBar_->SetOtherBar(x11.Services().bar);
         windows_.BarTakesNoKeyboard();
     }
     ~WaylandServices() {

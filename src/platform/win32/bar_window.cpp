@@ -14,6 +14,18 @@ namespace {
 
 constexpr const char* kFormClass = kMainFormClassName;
 
+// The form's one timer: the core's StartTimer.
+constexpr UINT_PTR kCoreTimer = 1;
+
+// The folder of a configuration path, as a directory name the notification takes.
+std::string FolderOf(const std::string& path) {
+    const std::size_t end = path.find_last_of("\\/:");
+    if (end == std::string::npos) return ".";
+    if (path[end] == ':') return path.substr(0, end + 1) + ".";  // "C:bar.ini": C:'s current directory
+    if (end == 0 || (end == 2 && path[1] == ':')) return path.substr(0, end + 1);  // a root
+    return path.substr(0, end);
+}
+
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = procedure;
@@ -80,11 +92,31 @@ void Win32Bar::ShowForm() {
     if (!taskbarHidden_ && ApplicationWindow() != nullptr) ShowWindow(ApplicationWindow(), SW_SHOWNOACTIVATE);
 }
 
+// While a file is followed, the loop also waits on its folder's change
+// notification (MsgWaitForMultipleObjects): the change is seen on the bar's one
+// thread, between messages, so that it never meets a click half-way and needs
+// no thread of its own that would have to be stopped with the form.
 void Win32Bar::RunMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+    for (;;) {
+        if (folderChange_ == nullptr) {
+            if (GetMessageA(&message, nullptr, 0, 0) <= 0) return;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        const DWORD woken = MsgWaitForMultipleObjects(1, &folderChange_, FALSE, INFINITE, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) {
+            FindNextChangeNotification(folderChange_);
+            if (sink_ != nullptr) sink_->WatchedFileChanged();
+            continue;
+        }
+        if (woken == WAIT_FAILED) StopWatchingFile();
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
     }
 }
 
@@ -93,6 +125,8 @@ void Win32Bar::StopMessageLoop() { PostQuitMessage(0); }
 void Win32Bar::PostClose() { PostMessageA(form_, WM_CLOSE, 0, 0); }
 
 void Win32Bar::DestroyForm() {
+    StopWatchingFile();
+    CancelTimer();
     RemoveAllHotkeys();
     SetApplicationMainForm(nullptr);
     if (tooltip_ != nullptr) DestroyWindow(tooltip_);
@@ -136,6 +170,11 @@ LRESULT Win32Bar::HandleFormMessage(HWND window, UINT message, WPARAM wParam, LP
         case WM_DRAWITEM:
             DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
+        case WM_TIMER:
+            if (wParam != kCoreTimer) break;
+            KillTimer(window, kCoreTimer);
+            if (sink_ != nullptr) sink_->TimerElapsed();
+            return 0;
         case WM_HOTKEY:
             if (sink_ != nullptr && wParam >= 1) sink_->HotkeyPressed(static_cast<int>(wParam) - 1);
             return 0;
@@ -169,6 +208,37 @@ void Win32Bar::SetStayOnTop(bool on) {
 void Win32Bar::HideTaskbarEntry() {
     taskbarHidden_ = true;
     if (ApplicationWindow() != nullptr) ShowWindowAsync(ApplicationWindow(), SW_HIDE);
+}
+
+void Win32Bar::ShowTaskbarEntry() {
+    taskbarHidden_ = false;
+    if (ApplicationWindow() != nullptr) ShowWindowAsync(ApplicationWindow(), SW_SHOWNOACTIVATE);
+}
+
+// The folder, since the file may be replaced, removed and made again; a change
+// of another file there reads the file again, which finds nothing new.
+bool Win32Bar::WatchFile(const std::string& path) {
+    StopWatchingFile();
+    const HANDLE change =
+        FindFirstChangeNotificationA(FolderOf(path).c_str(), FALSE,
+                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                         FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_ATTRIBUTES);
+    if (change == INVALID_HANDLE_VALUE) return false;
+    folderChange_ = change;
+    return true;
+}
+
+void Win32Bar::StopWatchingFile() {
+    if (folderChange_ != nullptr) FindCloseChangeNotification(folderChange_);
+    folderChange_ = nullptr;
+}
+
+void Win32Bar::StartTimer(std::uint32_t milliseconds) {
+    if (form_ != nullptr) SetTimer(form_, kCoreTimer, milliseconds, nullptr);
+}
+
+void Win32Bar::CancelTimer() {
+    if (form_ != nullptr) KillTimer(form_, kCoreTimer);
 }
 
 int Win32Bar::OuterWidth() {

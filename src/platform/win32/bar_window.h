@@ -4,6 +4,7 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -54,6 +55,12 @@ public:
     void RemoveHotkey(int tag) override;
     PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
 
+    bool WatchFile(const std::string& path) override;
+    void StopWatchingFile() override;
+    void StartTimer(std::uint32_t milliseconds) override;
+    void CancelTimer() override;
+    void ShowTaskbarEntry() override;
+
 private:
     // WM_COPYDATA of another start's press: the tag of its data, and the bar's answers.
     static constexpr ULONG_PTR kPressCopyDataTag = 0x4b535052;  // "KSPR"
@@ -96,6 +103,8 @@ private:
     // Buttons of UTF-8 text are wide-character windows, subclassed with the wide call.
     TextEncoding buttonTextEncoding_ = TextEncoding::CodePage;
     WNDPROC wideButtonClassProc_ = nullptr;
+    // The change notification of the followed file's folder; null when none.
+    HANDLE folderChange_ = nullptr;
 };
 
 }  // namespace keystrip::win32

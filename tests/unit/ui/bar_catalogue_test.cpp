@@ -95,6 +95,29 @@ TEST_F(BarCatalogueTest, TaskbarButtonDefaultsToTheOppositeOfStayOnTop) {
     }
 }
 
+// keystrip-check prints Reload only when the file gives the key, whatever its value.
+TEST_F(BarCatalogueTest, ReloadAndWhetherTheFileGivesIt) {
+    struct Case {
+        const char* settings;
+        bool reload;
+        bool given;
+    } cases[] = {
+        {"", false, false},
+        {"Reload=1\n", true, true},
+        {"Reload=0\n", false, true},
+        {"Reload=\n", false, true},
+        {"reload = 2\n", true, true},
+        {"Reload=yes\n", false, true},
+        {"Reload=0x0\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const BarCatalogue catalogue = Read("[Keystrip]\n"s + c.settings + "[Button1]\nInsertText=x\n");
+        EXPECT_EQ(catalogue.Reload, c.reload);
+        EXPECT_EQ(catalogue.ReloadGiven, c.given);
+    }
+}
+
 TEST_F(BarCatalogueTest, TheButtonListEndsAtTheFirstSectionWithoutInsertText) {
     struct Case {
         const char* text;

@@ -777,7 +777,7 @@ std::string LayerBar::HandleRequest(const std::vector<std::string>& words) {
 
 PressOutcome LayerBar::PressRunningBar(const EncodedText& title, const std::string& button) {
     const std::string path = posix::RunningBar::Find(Utf8Of(title));
-    if (path.empty()) return PressOutcome::NoBar;
+    if (path.empty()) return otherBar_ ? otherBar_->PressRunningBar(title, button) : PressOutcome::NoBar;
     // The answer comes once the click has been typed; a bar that ends meanwhile closes the
     // connection, which ends the wait at once.
     const std::string answer = posix::RunningBar::Request(

@@ -85,8 +85,11 @@ public:
     void ClickBegins() override;
     void ClickWithoutPointerBegins() override { ClickBegins(); }
     void ClickWithoutPointerEnded() override { ClickEnded(); }
-    // Through the channel of the running bar of that title.
+    // Through the channel of the running bar of that title; without one, through
+    // the other bar's means (the bar's X window in Xwayland), as a second start
+    // finds either.
     PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
+    void SetOtherBar(BarWindowService* other) { otherBar_ = other; }
     void ClickEnded() override;
 
     // For the listeners.
@@ -196,6 +199,7 @@ private:
     bool looping_ = false;
     bool dirty_ = false;
     posix::BarChannelServer channel_;
+    BarWindowService* otherBar_ = nullptr;
 };
 
 }  // namespace keystrip::wayland

@@ -98,6 +98,8 @@ void FltkBar::PostClose() { Fl::add_timeout(0.0, PostedClose, this); }
 
 void FltkBar::DestroyForm() {
     Fl::remove_timeout(PostedClose, this);
+    StopWatchingFile();
+    CancelTimer();
     Fl::remove_system_handler(SystemEvent);
     hotkeys_.RemoveAll();
     sink_ = nullptr;
@@ -167,6 +169,11 @@ void FltkBar::SetStayOnTop(bool on) {
 void FltkBar::HideTaskbarEntry() {
     taskbarHidden_ = true;
     RequestState("_NET_WM_STATE_SKIP_TASKBAR", true);
+}
+
+void FltkBar::ShowTaskbarEntry() {
+    taskbarHidden_ = false;
+    RequestState("_NET_WM_STATE_SKIP_TASKBAR", false);
 }
 
 void FltkBar::AddButton(int tag, const std::string& caption, const BarFont& font, const std::string& hint) {
@@ -377,6 +384,32 @@ bool FltkBar::HandleSystemEvent(const XEvent& event) {
 
 void FltkBar::ButtonClicked(int tag) {
     if (sink_) sink_->ButtonClicked(tag);
+}
+
+bool FltkBar::WatchFile(const std::string& path) {
+    StopWatchingFile();
+    if (!fileWatch_.Start(path)) return false;
+    fileEvents_.Watch(fileWatch_.Descriptor(), [this] {
+        if (fileWatch_.TakeEvents() && sink_) sink_->WatchedFileChanged();
+    });
+    return true;
+}
+
+void FltkBar::StopWatchingFile() {
+    fileEvents_.Stop();
+    fileWatch_.Stop();
+}
+
+void FltkBar::StartTimer(std::uint32_t milliseconds) {
+    Fl::remove_timeout(TimerFired, this);
+    Fl::add_timeout(milliseconds / 1000.0, TimerFired, this);
+}
+
+void FltkBar::CancelTimer() { Fl::remove_timeout(TimerFired, this); }
+
+void FltkBar::TimerFired(void* bar) {
+    auto* self = static_cast<FltkBar*>(bar);
+    if (self->sink_) self->sink_->TimerElapsed();
 }
 
 }  // namespace keystrip::x11

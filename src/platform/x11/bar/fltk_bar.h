@@ -3,12 +3,15 @@
 // sees are those of the outer window, frame included (_NET_FRAME_EXTENTS).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/folder_watch.h"
 #include "platform/x11/bar/bar_widgets.h"
+#include "platform/x11/bar/fltk_read_watch.h"
 #include "platform/x11/bar/hotkey_grabs.h"
 #include "platform/x11/windows/window_manager.h"
 
@@ -50,6 +53,11 @@ public:
     int FormPixelsPerInch() override;
     void ClickBegins() override;
     void ClickEnded() override;
+    bool WatchFile(const std::string& path) override;
+    void StopWatchingFile() override;
+    void StartTimer(std::uint32_t milliseconds) override;
+    void CancelTimer() override;
+    void ShowTaskbarEntry() override;
     void ClickWithoutPointerBegins() override;
     void ClickWithoutPointerEnded() override;
     bool AddHotkey(int tag, const Hotkey& hotkey) override;
@@ -89,6 +97,7 @@ private:
     // Takes the removed buttons out of the form and deletes them, all in one pass.
     void SweepRemovedButtons();
     static void SweepRemovedButtons(void* bar);
+    static void TimerFired(void* bar);
     // X events that FLTK does not know: hotkeys pressed, presses other starts ask for.
     bool HandleSystemEvent(const XEvent& event);
     static int SystemEvent(void* event, void* bar);
@@ -114,6 +123,9 @@ private:
     PixelRect outer_ = kDesignedFormRect;
     WindowPlacement kept_;
     FrameExtents extents_;
+    // The configuration file followed, drained by the event loop.
+    posix::FolderWatch fileWatch_;
+    FltkReadWatch fileEvents_;
 };
 
 }  // namespace keystrip::x11

@@ -46,19 +46,23 @@ std::vector<Window> RootChildrenFrontToBack(X11Session& session) {
     return windows;
 }
 
-bool FocusIsIn(X11Session& session, Window window) {
-    Window focus = FocusedWindow(session.RawConnection());
-    if (focus == window) return true;  // toolkits focus the top-level window itself
+// outside: a focused window found to lie outside the window before, whose
+// ancestors need no second walk while the focus stays there.
+bool FocusIsIn(X11Session& session, Window window, Window& outside) {
+    const Window focused = FocusedWindow(session.RawConnection());
+    if (focused == window) return true;  // toolkits focus the top-level window itself
+    if (focused == outside) return false;
     ErrorTrap trap(session.RawConnection());
-    while (focus != None && focus != PointerRoot) {
+    for (Window focus = focused; focus != None && focus != PointerRoot;) {
         if (focus == window) return true;
         Window root = None, parent = None, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(session.RawConnection(), focus, &root, &parent, &children, &count)) return false;
         if (children) XFree(children);
-        if (parent == root) return false;
+        if (parent == root) break;
         focus = parent;
     }
+    outside = focused;
     return false;
 }
 
@@ -194,7 +198,8 @@ void X11Windows::Activate(WindowHandle handle) {
     // The keys typed next must reach this window: wait for the focus to arrive,
     // unless the window is withdrawn and never will take it.
     if (managed && WmState(session_, window) == 0) return;
-    WaitUntil([&] { return FocusIsIn(session_, window); }, timeouts::kWindowManager,
+    Window outside = None;
+    WaitUntil([&] { return FocusIsIn(session_, window, outside); }, timeouts::kWindowManager,
               WaitStep{std::chrono::microseconds(200)});
 }
 
