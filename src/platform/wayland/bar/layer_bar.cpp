@@ -371,14 +371,17 @@ void LayerBar::RunMessageLoop() {
             break;
         }
         int timeout = kLongestSleepMs;
-        if (hintDue_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*hintDue_ - Clock::now());
-            timeout = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestSleepMs));
+        for (const auto& due : {hintDue_, timerDue_}) {
+            if (!due) continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*due - Clock::now());
+            timeout = std::min(timeout,
+                               static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestSleepMs)));
         }
-        pollfd fds[3] = {{wl_display_get_fd(session.Display()), POLLIN, 0},
+        pollfd fds[4] = {{wl_display_get_fd(session.Display()), POLLIN, 0},
                          {channel_.Descriptor(), POLLIN, 0},
-                         {otherDescriptor_ ? otherDescriptor_() : -1, POLLIN, 0}};
-        if (poll(fds, 3, timeout) < 0 && errno == EINTR) x11::EndIfSignalled();
+                         {otherDescriptor_ ? otherDescriptor_() : -1, POLLIN, 0},
+                         {fileWatch_.Descriptor(), POLLIN, 0}};
+        if (poll(fds, 4, timeout) < 0 && errno == EINTR) x11::EndIfSignalled();
         session.Pump();
         globals_.Dispatch();
         RunPosted();
@@ -386,6 +389,11 @@ void LayerBar::RunMessageLoop() {
         if (fds[1].revents & POLLIN) channel_.HandleWaiting();
         if (otherEvents_) otherEvents_();
         if (hintDue_ && Clock::now() >= *hintDue_) ShowHint();
+        if ((fds[3].revents & POLLIN) && fileWatch_.TakeEvents() && sink_) sink_->WatchedFileChanged();
+        if (timerDue_ && Clock::now() >= *timerDue_) {
+            timerDue_.reset();
+            if (sink_) sink_->TimerElapsed();
+        }
     }
     looping_ = false;
 }
@@ -404,8 +412,14 @@ void LayerBar::PostClose() {
     });
 }
 
+void LayerBar::StartTimer(std::uint32_t milliseconds) {
+    timerDue_ = Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
 void LayerBar::DestroyForm() {
     channel_.Stop();
+    fileWatch_.Stop();
+    timerDue_.reset();
     posted_.clear();
     Unmap();
     buttons_.clear();
