@@ -205,6 +205,16 @@ void LayerBar::ShowForm() {
                     [this](const std::vector<std::string>& words) { return HandleRequest(words); });
 }
 
+PixelRect LayerBar::Fitted(const PixelRect& rect) const {
+    // Never larger than its output, as a window is never larger than the screen.
+    const BarOutput* output = OutputFor(rect);
+    if (!output) return rect;
+    const PixelRect screen = output->Rect();
+    return {rect.left, rect.top,
+            rect.left + std::clamp(rect.right - rect.left, 1, std::max(1, screen.right - screen.left)),
+            rect.top + std::clamp(rect.bottom - rect.top, 1, std::max(1, screen.bottom - screen.top))};
+}
+
 void LayerBar::Map() {
     if (surface_) return;
     const BarOutput* output = OutputFor(outer_);
@@ -245,6 +255,7 @@ void LayerBar::Unmap() {
     layerSurface_ = nullptr;
     surface_ = nullptr;
     pointerSurface_ = nullptr;
+    hot_ = pressed_ = -1;
     entered_.clear();
     configured_ = mapped_ = false;
     globals_.TheSession().Flush();
@@ -429,7 +440,9 @@ void LayerBar::DestroyForm() {
 
 void LayerBar::SetStayOnTop(bool on) {
     stayOnTop_ = on;
-    if (layerSurface_)
+    // A shown surface changes its layer where the compositor can (version 2); a
+    // new one is made on the layer at once.
+    if (layerSurface_ && wl_proxy_get_version(reinterpret_cast<wl_proxy*>(layerSurface_)) >= 2)
         zwlr_layer_surface_v1_set_layer(
             layerSurface_, on ? ZWLR_LAYER_SHELL_V1_LAYER_TOP : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM);
 }
@@ -468,12 +481,13 @@ WindowPlacement LayerBar::GetPlacement() {
 
 void LayerBar::SetPlacement(const WindowPlacement& placement) {
     kept_ = placement;
-    const PixelRect rect = placement.normalRect;
-    const bool sized = rect.right - rect.left != outer_.right - outer_.left ||
-                       rect.bottom - rect.top != outer_.bottom - outer_.top;
-    outer_ = {Saturated(rect.left), Saturated(rect.top),
-              Saturated(std::max<std::int64_t>(rect.right, rect.left + 1)),
-              Saturated(std::max<std::int64_t>(rect.bottom, rect.top + 1))};
+    const PixelRect& rect = placement.normalRect;
+    const PixelRect fitted = Fitted({Saturated(rect.left), Saturated(rect.top),
+                                     Saturated(std::max<std::int64_t>(rect.right, rect.left + 1)),
+                                     Saturated(std::max<std::int64_t>(rect.bottom, rect.top + 1))});
+    const bool sized = fitted.right - fitted.left != outer_.right - outer_.left ||
+                       fitted.bottom - fitted.top != outer_.bottom - outer_.top;
+    outer_ = fitted;
     if (surface_) {
         const BarOutput* output = OutputFor(outer_);
         if (output && output->output != output_) {
@@ -503,12 +517,11 @@ std::vector<PixelRect> LayerBar::ScreenRects() {
     return rects;
 }
 
-void LayerBar::ClickBegins() {
-    clicking_ = true;
-    HideHint();
-}
+// The bar's events wait on its own queue while a click types (bar_globals.h):
+// nothing is to be held here but the hint, which would cover what is typed into.
+void LayerBar::ClickBegins() { HideHint(); }
 
-void LayerBar::ClickEnded() { clicking_ = false; }
+void LayerBar::ClickEnded() {}
 
 int LayerBar::ButtonAt(double x, double y) const {
     // The last added lies on top where buttons overlap.
@@ -673,9 +686,10 @@ void LayerBar::PointerMotion(double x, double y) {
             std::max(1, dragStart_.right - dragStart_.left + static_cast<int>(std::lround(x - dragX_)));
         const int height =
             std::max(1, dragStart_.bottom - dragStart_.top + static_cast<int>(std::lround(y - dragY_)));
-        if (width == outer_.right - outer_.left && height == outer_.bottom - outer_.top) return;
-        outer_.right = Saturated(std::int64_t{outer_.left} + width);
-        outer_.bottom = Saturated(std::int64_t{outer_.top} + height);
+        const PixelRect sized = Fitted({outer_.left, outer_.top, Saturated(std::int64_t{outer_.left} + width),
+                                        Saturated(std::int64_t{outer_.top} + height)});
+        if (sized.right == outer_.right && sized.bottom == outer_.bottom) return;
+        outer_ = sized;
         // Sized once the events that have come are handled: waiting for the
         // compositor's configure handles events of the bar's queue.
         if (!sizePosted_) {

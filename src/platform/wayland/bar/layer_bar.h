@@ -119,6 +119,8 @@ private:
     enum class Drag { Idle, Moving, Sizing };
 
     const BarOutput* OutputFor(const PixelRect& rect) const;
+    // The rectangle at most as large as the output it lies on.
+    PixelRect Fitted(const PixelRect& rect) const;
     void Map();
     void Unmap();
     // Sends the size and the margins of outer_ and waits (bounded) for the
@@ -191,7 +193,6 @@ private:
     double movedY_ = 0;
     bool sizePosted_ = false;  // a size of the drag waits to be sent
     PixelRect dragStart_;
-    bool clicking_ = false;
 
     std::unique_ptr<BarPopup> hint_;
     int hintTag_ = -1;
