@@ -29,12 +29,12 @@ namespace {
 
 // KEYSTRIP_BACKEND=x11 keeps the bar on X11; otherwise a Wayland session
 // (WAYLAND_DISPLAY set, or KEYSTRIP_BACKEND=wayland) asks for the Wayland services.
-bool WaylandWanted() {
+bool WaylandWanted(bool quiet = false) {
     const char* backend = std::getenv("KEYSTRIP_BACKEND");
     if (backend && std::strcmp(backend, "x11") == 0) return false;
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (display && *display) return true;
-    if (backend && std::strcmp(backend, "wayland") == 0) {
+    if (backend && std::strcmp(backend, "wayland") == 0 && !quiet) {
         std::fprintf(stderr, "keystrip: WAYLAND_DISPLAY is not set; the bar reaches only X11 windows\n");
     }
     return false;
@@ -114,6 +114,7 @@ public:
         return platform;
     }
     void GiveBack() { keyboard_.GiveBack(); }
+    bool HasLayerBar() const { return layerBar_ != nullptr; }
 
 private:
     Session session_;
@@ -128,6 +129,10 @@ private:
     std::unique_ptr<BarGlobals> barGlobals_;  // where the bar is a layer surface
     std::unique_ptr<LayerBar> layerBar_;
 };
+
+bool WaylandSessionWanted() { return WaylandWanted(true); }
+
+bool LinuxServices::HasLayerBar() const { return wayland_ && wayland_->HasLayerBar(); }
 
 LinuxServices::LinuxServices(x11::X11Platform& x11) : x11_(x11) {
     if (!WaylandWanted()) return;

@@ -17,6 +17,10 @@ namespace keystrip::wayland {
 
 class WaylandServices;
 
+// True when the environment asks for a Wayland session (WAYLAND_DISPLAY set,
+// KEYSTRIP_BACKEND not x11).
+bool WaylandSessionWanted();
+
 class LinuxServices {
 public:
     explicit LinuxServices(x11::X11Platform& x11);
@@ -25,6 +29,8 @@ public:
     LinuxServices& operator=(const LinuxServices&) = delete;
 
     Platform Services();
+    // True when the bar is a layer surface of the compositor.
+    bool HasLayerBar() const;
     // As the bar ends on a signal, also in the middle of a click: no key stays pressed.
     void GiveBack();
 

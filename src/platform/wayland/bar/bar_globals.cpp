@@ -7,6 +7,7 @@
 #include "layer-shell-client.h"
 #include "relative-pointer-client.h"
 #include "viewporter-client.h"
+#include "xdg-output-client.h"
 #include "xdg-shell-client.h"
 
 namespace keystrip::wayland {
@@ -58,9 +59,28 @@ const wl_seat_listener kSeatListener = {
     [](void*, wl_seat*, const char*) {},
 };
 
+const zxdg_output_v1_listener kXdgOutputListener = {
+    [](void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+        auto* output = static_cast<BarOutput*>(data);
+        const int width = output->logicalRect.right - output->logicalRect.left;
+        const int height = output->logicalRect.bottom - output->logicalRect.top;
+        output->logicalRect = {x, y, x + width, y + height};
+    },
+    [](void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+        auto* output = static_cast<BarOutput*>(data);
+        output->logicalRect.right = output->logicalRect.left + width;
+        output->logicalRect.bottom = output->logicalRect.top + height;
+        output->logical = width > 0 && height > 0;
+    },
+    [](void*, zxdg_output_v1*) {},
+    [](void*, zxdg_output_v1*, const char*) {},
+    [](void*, zxdg_output_v1*, const char*) {},
+};
+
 }  // namespace
 
 PixelRect BarOutput::Rect() const {
+    if (logical) return logicalRect;
     int width = modeWidth, height = modeHeight;
     // Turned a quarter, the output is as wide as its mode is high.
     if (transform % 2 == 1) std::swap(width, height);
@@ -82,7 +102,11 @@ BarGlobals::BarGlobals(Session& session) : session_(session) {
 
 BarGlobals::~BarGlobals() {
     if (!queue_) return;
-    for (auto& output : outputs_) wl_output_destroy(output->output);
+    for (auto& output : outputs_) {
+        if (output->xdgOutput) zxdg_output_v1_destroy(output->xdgOutput);
+        wl_output_destroy(output->output);
+    }
+    if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
     if (viewporter_) wp_viewporter_destroy(viewporter_);
     if (relativePointers_) zwp_relative_pointer_manager_v1_destroy(relativePointers_);
     if (fractionalScales_) wp_fractional_scale_manager_v1_destroy(fractionalScales_);
@@ -131,19 +155,30 @@ void BarGlobals::OnGlobal(wl_registry* registry, std::uint32_t name, const char*
     } else if (std::strcmp(interface, zwp_relative_pointer_manager_v1_interface.name) == 0) {
         relativePointers_ = static_cast<zwp_relative_pointer_manager_v1*>(
             bind(&zwp_relative_pointer_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 2));
+        for (auto& output : outputs_) DescribeLogically(*output);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<BarOutput>();
         output->name = name;
         output->globals = this;
         output->output = static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion));
         wl_output_add_listener(output->output, &kOutputListener, output.get());
+        DescribeLogically(*output);
         outputs_.push_back(std::move(output));
     }
+}
+
+void BarGlobals::DescribeLogically(BarOutput& output) {
+    if (!xdgOutputs_ || output.xdgOutput) return;
+    output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, output.output);
+    zxdg_output_v1_add_listener(output.xdgOutput, &kXdgOutputListener, &output);
 }
 
 void BarGlobals::OnGlobalRemove(std::uint32_t name) {
     std::erase_if(outputs_, [name](const std::unique_ptr<BarOutput>& output) {
         if (output->name != name) return false;
+        if (output->xdgOutput) zxdg_output_v1_destroy(output->xdgOutput);
         wl_output_destroy(output->output);
         return true;
     });

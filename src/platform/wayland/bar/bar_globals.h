@@ -23,15 +23,21 @@ struct xdg_wm_base;
 struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
 struct zwp_relative_pointer_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace keystrip::wayland {
 
 class BarGlobals;
 
 // An output as the compositor describes it; its rectangle in the layout's
-// logical coordinates.
+// logical coordinates. wlroots compositors tell an output's place in the layout
+// only through its xdg output (wl_output's position is 0,0 there).
 struct BarOutput {
     wl_output* output = nullptr;
+    zxdg_output_v1* xdgOutput = nullptr;
+    bool logical = false;  // the xdg output has told the logical rectangle
+    PixelRect logicalRect;
     std::uint32_t name = 0;
     int x = 0;
     int y = 0;
@@ -91,6 +97,9 @@ public:
     void OnGlobalRemove(std::uint32_t name);
 
 private:
+    // Asks for the output's place in the layout, where the compositor tells it.
+    void DescribeLogically(BarOutput& output);
+
     Session& session_;
     wl_event_queue* queue_ = nullptr;
     wl_display* wrapper_ = nullptr;  // the display, its requests' objects on the bar's queue
@@ -103,6 +112,7 @@ private:
     wp_fractional_scale_manager_v1* fractionalScales_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     zwp_relative_pointer_manager_v1* relativePointers_ = nullptr;
+    zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     std::vector<std::unique_ptr<BarOutput>> outputs_;
     std::uint32_t seatCapabilities_ = 0;
     std::function<void()> seatChanged_;

@@ -205,6 +205,16 @@ void LayerBar::ShowForm() {
                     [this](const std::vector<std::string>& words) { return HandleRequest(words); });
 }
 
+PixelRect LayerBar::Fitted(const PixelRect& rect) const {
+    // Never larger than its output, as a window is never larger than the screen.
+    const BarOutput* output = OutputFor(rect);
+    if (!output) return rect;
+    const PixelRect screen = output->Rect();
+    return {rect.left, rect.top,
+            rect.left + std::clamp(rect.right - rect.left, 1, std::max(1, screen.right - screen.left)),
+            rect.top + std::clamp(rect.bottom - rect.top, 1, std::max(1, screen.bottom - screen.top))};
+}
+
 void LayerBar::Map() {
     if (surface_) return;
     const BarOutput* output = OutputFor(outer_);
@@ -245,6 +255,7 @@ void LayerBar::Unmap() {
     layerSurface_ = nullptr;
     surface_ = nullptr;
     pointerSurface_ = nullptr;
+    hot_ = pressed_ = -1;
     entered_.clear();
     configured_ = mapped_ = false;
     globals_.TheSession().Flush();
@@ -371,14 +382,17 @@ void LayerBar::RunMessageLoop() {
             break;
         }
         int timeout = kLongestSleepMs;
-        if (hintDue_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*hintDue_ - Clock::now());
-            timeout = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestSleepMs));
+        for (const auto& due : {hintDue_, timerDue_}) {
+            if (!due) continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*due - Clock::now());
+            timeout = std::min(timeout,
+                               static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestSleepMs)));
         }
-        pollfd fds[3] = {{wl_display_get_fd(session.Display()), POLLIN, 0},
+        pollfd fds[4] = {{wl_display_get_fd(session.Display()), POLLIN, 0},
                          {channel_.Descriptor(), POLLIN, 0},
-                         {otherDescriptor_ ? otherDescriptor_() : -1, POLLIN, 0}};
-        if (poll(fds, 3, timeout) < 0 && errno == EINTR) x11::EndIfSignalled();
+                         {otherDescriptor_ ? otherDescriptor_() : -1, POLLIN, 0},
+                         {fileWatch_.Descriptor(), POLLIN, 0}};
+        if (poll(fds, 4, timeout) < 0 && errno == EINTR) x11::EndIfSignalled();
         session.Pump();
         globals_.Dispatch();
         RunPosted();
@@ -386,6 +400,11 @@ void LayerBar::RunMessageLoop() {
         if (fds[1].revents & POLLIN) channel_.HandleWaiting();
         if (otherEvents_) otherEvents_();
         if (hintDue_ && Clock::now() >= *hintDue_) ShowHint();
+        if ((fds[3].revents & POLLIN) && fileWatch_.TakeEvents() && sink_) sink_->WatchedFileChanged();
+        if (timerDue_ && Clock::now() >= *timerDue_) {
+            timerDue_.reset();
+            if (sink_) sink_->TimerElapsed();
+        }
     }
     looping_ = false;
 }
@@ -404,8 +423,14 @@ void LayerBar::PostClose() {
     });
 }
 
+void LayerBar::StartTimer(std::uint32_t milliseconds) {
+    timerDue_ = Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
 void LayerBar::DestroyForm() {
     channel_.Stop();
+    fileWatch_.Stop();
+    timerDue_.reset();
     posted_.clear();
     Unmap();
     buttons_.clear();
@@ -415,7 +440,9 @@ void LayerBar::DestroyForm() {
 
 void LayerBar::SetStayOnTop(bool on) {
     stayOnTop_ = on;
-    if (layerSurface_)
+    // A shown surface changes its layer where the compositor can (version 2); a
+    // new one is made on the layer at once.
+    if (layerSurface_ && wl_proxy_get_version(reinterpret_cast<wl_proxy*>(layerSurface_)) >= 2)
         zwlr_layer_surface_v1_set_layer(
             layerSurface_, on ? ZWLR_LAYER_SHELL_V1_LAYER_TOP : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM);
 }
@@ -454,12 +481,13 @@ WindowPlacement LayerBar::GetPlacement() {
 
 void LayerBar::SetPlacement(const WindowPlacement& placement) {
     kept_ = placement;
-    const PixelRect rect = placement.normalRect;
-    const bool sized = rect.right - rect.left != outer_.right - outer_.left ||
-                       rect.bottom - rect.top != outer_.bottom - outer_.top;
-    outer_ = {Saturated(rect.left), Saturated(rect.top),
-              Saturated(std::max<std::int64_t>(rect.right, rect.left + 1)),
-              Saturated(std::max<std::int64_t>(rect.bottom, rect.top + 1))};
+    const PixelRect& rect = placement.normalRect;
+    const PixelRect fitted = Fitted({Saturated(rect.left), Saturated(rect.top),
+                                     Saturated(std::max<std::int64_t>(rect.right, rect.left + 1)),
+                                     Saturated(std::max<std::int64_t>(rect.bottom, rect.top + 1))});
+    const bool sized = fitted.right - fitted.left != outer_.right - outer_.left ||
+                       fitted.bottom - fitted.top != outer_.bottom - outer_.top;
+    outer_ = fitted;
     if (surface_) {
         const BarOutput* output = OutputFor(outer_);
         if (output && output->output != output_) {
@@ -489,12 +517,11 @@ std::vector<PixelRect> LayerBar::ScreenRects() {
     return rects;
 }
 
-void LayerBar::ClickBegins() {
-    clicking_ = true;
-    HideHint();
-}
+// The bar's events wait on its own queue while a click types (bar_globals.h):
+// nothing is to be held here but the hint, which would cover what is typed into.
+void LayerBar::ClickBegins() { HideHint(); }
 
-void LayerBar::ClickEnded() { clicking_ = false; }
+void LayerBar::ClickEnded() {}
 
 int LayerBar::ButtonAt(double x, double y) const {
     // The last added lies on top where buttons overlap.
@@ -659,9 +686,10 @@ void LayerBar::PointerMotion(double x, double y) {
             std::max(1, dragStart_.right - dragStart_.left + static_cast<int>(std::lround(x - dragX_)));
         const int height =
             std::max(1, dragStart_.bottom - dragStart_.top + static_cast<int>(std::lround(y - dragY_)));
-        if (width == outer_.right - outer_.left && height == outer_.bottom - outer_.top) return;
-        outer_.right = Saturated(std::int64_t{outer_.left} + width);
-        outer_.bottom = Saturated(std::int64_t{outer_.top} + height);
+        const PixelRect sized = Fitted({outer_.left, outer_.top, Saturated(std::int64_t{outer_.left} + width),
+                                        Saturated(std::int64_t{outer_.top} + height)});
+        if (sized.right == outer_.right && sized.bottom == outer_.bottom) return;
+        outer_ = sized;
         // Sized once the events that have come are handled: waiting for the
         // compositor's configure handles events of the bar's queue.
         if (!sizePosted_) {

@@ -33,6 +33,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/bar_channel.h"
+#include "platform/posix/folder_watch.h"
 #include "platform/wayland/bar/bar_globals.h"
 #include "platform/wayland/bar/bar_popup.h"
 #include "platform/wayland/bar/caption_painter.h"
@@ -91,6 +92,11 @@ public:
     PressOutcome PressRunningBar(const EncodedText& title, const std::string& button) override;
     void SetOtherBar(BarWindowService* other) { otherBar_ = other; }
     void ClickEnded() override;
+    // Reload=1: the file's folder through inotify, and a timer, both served by the loop.
+    bool WatchFile(const std::string& path) override { return fileWatch_.Start(path); }
+    void StopWatchingFile() override { fileWatch_.Stop(); }
+    void StartTimer(std::uint32_t milliseconds) override;
+    void CancelTimer() override { timerDue_.reset(); }
 
     // For the listeners.
     void Configured(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
@@ -113,6 +119,8 @@ private:
     enum class Drag { Idle, Moving, Sizing };
 
     const BarOutput* OutputFor(const PixelRect& rect) const;
+    // The rectangle at most as large as the output it lies on.
+    PixelRect Fitted(const PixelRect& rect) const;
     void Map();
     void Unmap();
     // Sends the size and the margins of outer_ and waits (bounded) for the
@@ -185,7 +193,6 @@ private:
     double movedY_ = 0;
     bool sizePosted_ = false;  // a size of the drag waits to be sent
     PixelRect dragStart_;
-    bool clicking_ = false;
 
     std::unique_ptr<BarPopup> hint_;
     int hintTag_ = -1;
@@ -199,6 +206,8 @@ private:
     bool looping_ = false;
     bool dirty_ = false;
     posix::BarChannelServer channel_;
+    posix::FolderWatch fileWatch_;
+    std::optional<std::chrono::steady_clock::time_point> timerDue_;
     BarWindowService* otherBar_ = nullptr;
 };
 
