@@ -73,7 +73,8 @@ void X11Keyboard::ForgetMap() {
     SendHeld();
     clickFailed_ = false;
     userModifiersChecked_ = false;
-    mapChecked_ = false;
+    mapLoaded_ = false;
+    characterMapLoaded_ = false;
     delivery_.ClickBegins();
     receiver_ = None;
 }
@@ -115,14 +116,9 @@ void X11Keyboard::ReleaseSpareKeys() {
 }
 
 bool X11Keyboard::LoadMap() {
-    if (mapLoaded_ && mapChecked_) return true;
+    if (mapLoaded_) return true;
     display_ = session_.RawConnection();
     if (!display_) return false;
-    // The map read at an earlier click serves while nothing has changed it; a
-    // click reads it at its first key, as the keys are looked up.
-    mapChecked_ = true;
-    if (!mapWatch_.MapChanged(display_) && mapLoaded_ && ofOtherBars_.empty()) return true;
-    characterMapLoaded_ = false;
     // Keycodes listed for other bars: those of bars that were killed are given
     // back first, before the map is read.
     ofOtherBars_ = KeycodesOfOtherBars(session_);
@@ -333,7 +329,7 @@ void X11Keyboard::SendHeld() {
         AwaitUserModifiersUp();
     }
     // A map that the compositor put on the keyboard meanwhile waits for the click's end.
-    if (!held_.empty() && mapWatch_.KeyboardsChanged(display_)) {
+    if (!held_.empty()) {
         XkbDescPtr replaced = nullptr;
         const bool kept = KeepClickMap(session_, replaced);
         if (replaced) {

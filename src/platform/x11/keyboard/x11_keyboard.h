@@ -36,7 +36,6 @@
 #include "platform/platform.h"
 #include "platform/x11/keyboard/alt_tab_tracker.h"
 #include "platform/x11/keyboard/delivery_confirmation.h"
-#include "platform/x11/keyboard/map_change_watch.h"
 #include "platform/x11/keyboard/spare_keys.h"
 #include "platform/x11/session/deferred_call.h"
 #include "platform/x11/session/x11_session.h"
@@ -139,8 +138,6 @@ private:
     X11Session& session_;
     Display* display_ = nullptr;  // the session's raw connection, once a map is loaded
     bool mapLoaded_ = false;
-    bool mapChecked_ = false;  // in this click, against the watch
-    MapChangeWatch mapWatch_;
     int minKeycode_ = 8;
     int maxKeycode_ = 255;
     int perKeycode_ = 0;
