@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "fractional-scale-client.h"
 #include "layer-shell-client.h"
@@ -616,8 +617,18 @@ void LayerBar::CloseMenu() {
     menuEntered_ = menuHot_ = false;
 }
 
-void LayerBar::ShowCursor(std::uint32_t serial) {
+const char* LayerBar::CursorAt(double x, double y) const {
+    const bool right = x >= outer_.right - outer_.left - kSizingEdge;
+    const bool bottom = y >= outer_.bottom - outer_.top - kSizingEdge;
+    return right && bottom ? "bottom_right_corner"
+           : right         ? "right_side"
+           : bottom        ? "bottom_side"
+                           : "left_ptr";
+}
+
+void LayerBar::ShowCursor(const char* name) {
     if (!pointer_) return;
+    cursorName_ = name;
     const int scale = BufferScale();
     if (!cursorTheme_ || cursorScale_ != scale) {
         if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
@@ -626,7 +637,8 @@ void LayerBar::ShowCursor(std::uint32_t serial) {
         cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * scale, globals_.Shm());
         cursorScale_ = scale;
     }
-    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, name) : nullptr;
+    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
     if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
     if (!cursor || cursor->image_count == 0) return;
     wl_cursor_image* image = cursor->images[0];
@@ -638,13 +650,15 @@ void LayerBar::ShowCursor(std::uint32_t serial) {
     wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<int32_t>(image->width),
                              static_cast<int32_t>(image->height));
     wl_surface_commit(cursorSurface_);
-    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<int32_t>(image->hotspot_x) / scale,
+    wl_pointer_set_cursor(pointer_, enterSerial_, cursorSurface_,
+                          static_cast<int32_t>(image->hotspot_x) / scale,
                           static_cast<int32_t>(image->hotspot_y) / scale);
 }
 
 void LayerBar::PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
     pointerSurface_ = surface;
-    ShowCursor(serial);
+    enterSerial_ = serial;
+    ShowCursor(surface == surface_ ? CursorAt(x, y) : "left_ptr");
     if (menu_ && surface == menu_->Surface()) {
         menuEntered_ = true;
         PointerMotion(x, y);
@@ -682,10 +696,10 @@ void LayerBar::PointerMotion(double x, double y) {
     // they take the positions of a drag from once the surface has moved.
     if (drag_ == Drag::Moving) return;
     if (drag_ == Drag::Sizing) {
-        const int width =
-            std::max(1, dragStart_.right - dragStart_.left + static_cast<int>(std::lround(x - dragX_)));
-        const int height =
-            std::max(1, dragStart_.bottom - dragStart_.top + static_cast<int>(std::lround(y - dragY_)));
+        const int width = std::max(1, dragStart_.right - dragStart_.left +
+                                          (sizingRight_ ? static_cast<int>(std::lround(x - dragX_)) : 0));
+        const int height = std::max(1, dragStart_.bottom - dragStart_.top +
+                                           (sizingBottom_ ? static_cast<int>(std::lround(y - dragY_)) : 0));
         const PixelRect sized = Fitted({outer_.left, outer_.top, Saturated(std::int64_t{outer_.left} + width),
                                         Saturated(std::int64_t{outer_.top} + height)});
         if (sized.right == outer_.right && sized.bottom == outer_.bottom) return;
@@ -703,6 +717,8 @@ void LayerBar::PointerMotion(double x, double y) {
         }
         return;
     }
+    if (const char* cursor = CursorAt(x, y); !cursorName_ || std::strcmp(cursor, cursorName_) != 0)
+        ShowCursor(cursor);
     SetHot(ButtonAt(x, y));
 }
 
@@ -750,7 +766,9 @@ void LayerBar::PointerButton(std::uint32_t serial, std::uint32_t button, bool pr
         dragY_ = pointerY_;
         movedX_ = movedY_ = 0;
         dragStart_ = outer_;
-        if (pointerX_ >= width - kSizingEdge || pointerY_ >= height - kSizingEdge) {
+        sizingRight_ = pointerX_ >= width - kSizingEdge;
+        sizingBottom_ = pointerY_ >= height - kSizingEdge;
+        if (sizingRight_ || sizingBottom_) {
             drag_ = Drag::Sizing;
         } else if (int tag = ButtonAt(pointerX_, pointerY_); tag >= 0) {
             pressed_ = tag;
