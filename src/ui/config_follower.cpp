@@ -30,6 +30,9 @@ void ConfigFollower::Start(const std::string& path) {
     }
     watching_ = true;
     SetClickEndedCall([this] { ClickEnded(); });
+    // The file was read before the watch began: a change made meanwhile is read
+    // as well, by a first reading that mostly finds nothing new.
+    FileChanged();
 }
 
 void ConfigFollower::Stop() {

@@ -19,7 +19,8 @@ public:
     ConfigFollower& operator=(const ConfigFollower&) = delete;
     ~ConfigFollower();
 
-    // Watches the file at path; says on standard error when the platform cannot.
+    // Watches the file at path, and reads it once more after the settle time;
+    // says on standard error when the platform cannot watch it.
     void Start(const std::string& path);
     // Watches no more; a pending reading is dropped.
     void Stop();

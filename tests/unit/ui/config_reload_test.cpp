@@ -72,9 +72,26 @@ TEST_F(ConfigReloadTest, AnEditedInsertTextIsTypedAtTheNextClickAndAnAddedButton
 TEST_F(ConfigReloadTest, TheWatchBeginsOnceTheBarIsBuiltAndEndsBeforeTheBarSavesItsPlacement) {
     RunBar();
     EXPECT_EQ(TraceBetween("button-bounds", "bar-repaint"),
-              "button-bounds 0 0,0 12x20\nwatch-file C:\\bars\\bar.ini\n");
+              "button-bounds 0 0,0 12x20\nwatch-file C:\\bars\\bar.ini\ntimer-start 200\n");
     EXPECT_EQ(TraceBetween("user close", "button-remove"),
               "user close\nwatch-stop\n" + SaveWrites("120,159,284,394"));
+}
+
+// An edit made between the reading and the start of the watch, which the watch
+// never reports, is read by the first reading, one settle time after the start.
+TEST_F(ConfigReloadTest, AnEditMadeWhileTheBarStartsIsReadToo) {
+    UseConfig(kFollowed);
+    AppTitle = "Bar";
+    TKeystripMainForm form;
+    form.OnCreate();
+    p.files[kPath] = "[Keystrip]\nTitle=Bar\nReload=1\n[Button1]\nCaption=Late\nInsertText=l\n";
+    ASSERT_TRUE(p.timerPending);
+    p.ClearTrace();
+    form.OnTimerElapsed();
+    EXPECT_EQ(TraceLines({"button-add"}),
+              "button-add 0 caption=Late font=MS Sans Serif,8,,0,0x80000008 hint=\n");
+    form.OnCloseQuery();
+    form.OnClose();
 }
 
 TEST_F(ConfigReloadTest, WithoutReloadNothingIsWatchedAndEditsCountFromTheNextStart) {
@@ -246,6 +263,7 @@ TEST_F(ConfigReloadTest, ReloadTurnedOffInTheFileIsTheLastEditFollowed) {
     EXPECT_EQ(TraceLines({"user", "watch", "timer", "button-add", "down 0x4"}),
               "button-add 0 caption=A font=MS Sans Serif,8,,0,0x80000008 hint=\n"
               "watch-file C:\\bars\\bar.ini\n"
+              "timer-start 200\ntimer-elapsed\n"
               "user writes C:\\bars\\bar.ini\ntimer-start 200\ntimer-elapsed\n"
               "button-add 0 caption= font=MS Sans Serif,8,,0,0x80000008 hint=\n"
               "watch-stop\n"

@@ -49,6 +49,10 @@ case_reload() {
 
   driver close TKeystripMainForm "Followed bar 3" >/dev/null
   wait_exit "$bar_pid"
+  # The pointer goes back over the place where a bar first opens, where the
+  # other cases' clicks leave it: left where this bar was moved to, it makes the
+  # hotkeys case that may follow miss its hotkeys (its keys reach no window).
+  xdotool mousemove 200 280
   expect_eq "exit code" 0 "$exit_code"
   expect_eq "the placement saved at close" "300,200,500,500" "$(ini_value "$ini" TKeystripMainForm NormPos)"
   expect_eq "standard error: the one line" "$missing" "$(grep '^keystrip:' "$errors" | tr -d '\r')"
