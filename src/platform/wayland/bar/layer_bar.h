@@ -135,6 +135,9 @@ private:
     void ShowCursor(const char* name);
     // The cursor for a place of the bar: the sizing edges show which way they size.
     const char* CursorAt(double x, double y) const;
+    // The seat's pointer, bound while it has one.
+    void SeatChanged();
+    void ReleasePointer();
     // Tooltips.
     void ScheduleHint();
     void ShowHint();
