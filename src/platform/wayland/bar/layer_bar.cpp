@@ -1,84 +1,23 @@
 #include "platform/wayland/bar/layer_bar.h"
 
-#include <linux/input-event-codes.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "fractional-scale-client.h"
 #include "layer-shell-client.h"
-#include "platform/x11/bar/caption_style.h"
+#include "platform/wayland/bar/layer_bar_look.h"
 #include "platform/x11/session/termination.h"
 #include "platform/x11/session/timeouts.h"
-#include "relative-pointer-client.h"
 #include "viewporter-client.h"
 
 namespace keystrip::wayland {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The layer surfaces' namespace, by which a compositor's rules find the bar.
-constexpr char kNamespace[] = "keystrip";
-// The outermost pixels of the right and bottom edges size the bar.
-constexpr int kSizingEdge = 3;
-// Hints appear after the pointer rests this long on a button, and sooner on the
-// next button while one was just shown.
-constexpr auto kHintDelay = std::chrono::milliseconds(1000);
-constexpr auto kNextHintDelay = std::chrono::milliseconds(200);
-constexpr auto kHintRecently = std::chrono::milliseconds(500);
-// How long the loop sleeps at most: the other connection's timers are looked at meanwhile.
-constexpr int kLongestSleepMs = 500;
-// How long a second start waits for its close request to be carried out.
-constexpr auto kConfigureWait = std::chrono::seconds(2);
-// The pointer's size where XCURSOR_SIZE tells none, in logical pixels.
-constexpr int kCursorSize = 24;
-// The menu's one item, and its padding.
-constexpr char kCloseItem[] = "Close";
-constexpr int kMenuPaddingX = 12;
-constexpr int kMenuPaddingY = 4;
-constexpr int kHintPaddingX = 4;
-constexpr int kHintPaddingY = 2;
-
-// The shades of a flat button's frame: lit and shadowed edges.
-constexpr x11::RgbColor kLitEdge{255, 255, 255};
-constexpr x11::RgbColor kShadowEdge{128, 128, 128};
-constexpr x11::RgbColor kHintBackground{255, 255, 225};
-constexpr x11::RgbColor kMenuHighlight{0, 0, 128};
-
-void SetColor(cairo_t* cr, x11::RgbColor color) {
-    cairo_set_source_rgb(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
-}
-
-// A frame one pixel wide inside the box: raised (lit top and left) or sunken.
-void DrawFrame(cairo_t* cr, const PixelRect& box, bool raised) {
-    const double left = box.left + 0.5, top = box.top + 0.5;
-    const double right = box.right - 0.5, bottom = box.bottom - 0.5;
-    cairo_set_line_width(cr, 1);
-    SetColor(cr, raised ? kLitEdge : kShadowEdge);
-    cairo_move_to(cr, left, bottom);
-    cairo_line_to(cr, left, top);
-    cairo_line_to(cr, right, top);
-    cairo_stroke(cr);
-    SetColor(cr, raised ? kShadowEdge : kLitEdge);
-    cairo_move_to(cr, right, top);
-    cairo_line_to(cr, right, bottom);
-    cairo_line_to(cr, left, bottom);
-    cairo_stroke(cr);
-}
-
-bool Contains(const PixelRect& rect, double x, double y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-int Saturated(std::int64_t value) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(value, kSmallestWindowCoordinate, kLargestWindowCoordinate));
-}
+using namespace look;
 
 const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {
     [](void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height) {
@@ -102,35 +41,6 @@ const wp_fractional_scale_v1_listener kFractionalListener = {
     },
 };
 
-const wl_pointer_listener kPointerListener = {
-    [](void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-        static_cast<LayerBar*>(data)->PointerEnter(serial, surface, wl_fixed_to_double(x),
-                                                   wl_fixed_to_double(y));
-    },
-    [](void* data, wl_pointer*, uint32_t, wl_surface* surface) {
-        static_cast<LayerBar*>(data)->PointerLeave(surface);
-    },
-    [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        static_cast<LayerBar*>(data)->PointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y));
-    },
-    [](void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
-        static_cast<LayerBar*>(data)->PointerButton(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
-    },
-    [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
-    [](void*, wl_pointer*) {},
-    [](void*, wl_pointer*, uint32_t) {},
-    [](void*, wl_pointer*, uint32_t, uint32_t) {},
-    [](void*, wl_pointer*, uint32_t, int32_t) {},
-    [](void*, wl_pointer*, uint32_t, int32_t) {},
-};
-
-const zwp_relative_pointer_v1_listener kRelativePointerListener = {
-    [](void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy, wl_fixed_t,
-       wl_fixed_t) {
-        static_cast<LayerBar*>(data)->PointerMoved(wl_fixed_to_double(dx), wl_fixed_to_double(dy));
-    },
-};
-
 }  // namespace
 
 LayerBar::LayerBar(BarGlobals& globals, std::function<int()> otherDescriptor,
@@ -144,10 +54,7 @@ LayerBar::~LayerBar() {
     Unmap();
     globals_.OnSeatCapabilities(nullptr);
     globals_.OnOutputsChanged(nullptr);
-    if (cursorSurface_) wl_surface_destroy(cursorSurface_);
-    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
-    if (relativePointer_) zwp_relative_pointer_v1_destroy(relativePointer_);
-    if (pointer_) wl_pointer_release(pointer_);
+    ReleasePointer();
 }
 
 void LayerBar::SetApplicationTitle(const EncodedText&) {}
@@ -156,25 +63,8 @@ bool LayerBar::CreateForm(BarWindowSink& sink) {
     if (!globals_.Usable() || !globals_.TheSession().Usable()) return false;
     sink_ = &sink;
     // The seat has a pointer once a device gives it one, also while the bar runs.
-    const auto seatChanged = [this] {
-        const bool has = (globals_.SeatCapabilities() & WL_SEAT_CAPABILITY_POINTER) != 0;
-        if (has && !pointer_) {
-            pointer_ = wl_seat_get_pointer(globals_.Seat());
-            wl_pointer_add_listener(pointer_, &kPointerListener, this);
-            if (globals_.RelativePointers()) {
-                relativePointer_ = zwp_relative_pointer_manager_v1_get_relative_pointer(
-                    globals_.RelativePointers(), pointer_);
-                zwp_relative_pointer_v1_add_listener(relativePointer_, &kRelativePointerListener, this);
-            }
-        } else if (!has && pointer_) {
-            if (relativePointer_) zwp_relative_pointer_v1_destroy(relativePointer_);
-            relativePointer_ = nullptr;
-            wl_pointer_release(pointer_);
-            pointer_ = nullptr;
-        }
-    };
-    globals_.OnSeatCapabilities(seatChanged);
-    seatChanged();
+    globals_.OnSeatCapabilities([this] { SeatChanged(); });
+    SeatChanged();
     // An output of another scale draws the bar anew.
     globals_.OnOutputsChanged([this] { dirty_ = true; });
     return true;
@@ -522,272 +412,6 @@ std::vector<PixelRect> LayerBar::ScreenRects() {
 void LayerBar::ClickBegins() { HideHint(); }
 
 void LayerBar::ClickEnded() {}
-
-int LayerBar::ButtonAt(double x, double y) const {
-    // The last added lies on top where buttons overlap.
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-        if (Contains(it->second.bounds, x, y)) return it->first;
-    return -1;
-}
-
-void LayerBar::SetHot(int tag) {
-    if (tag == hot_) return;
-    hot_ = tag;
-    dirty_ = true;
-    const bool hadHint = hint_ != nullptr;
-    HideHint();
-    if (tag >= 0) ScheduleHint();
-    if (hadHint && tag >= 0) hintDue_ = Clock::now() + kNextHintDelay;
-}
-
-void LayerBar::ScheduleHint() {
-    hintDue_.reset();
-    if (!showHints_ || hot_ < 0 || drag_ != Drag::Idle || menu_) return;
-    auto found = buttons_.find(hot_);
-    if (found == buttons_.end() || found->second.hint.empty()) return;
-    const bool recently = Clock::now() - lastHintHidden_ < kHintRecently;
-    hintDue_ = Clock::now() + (recently ? kNextHintDelay : kHintDelay);
-}
-
-void LayerBar::ShowHint() {
-    hintDue_.reset();
-    auto found = buttons_.find(hot_);
-    if (!layerSurface_ || found == buttons_.end() || found->second.hint.empty() || !showHints_) return;
-    const std::string text = found->second.hint;
-    const PixelSize label = painter_.MeasureLabel(text, kDesignPixelsPerInch);
-    const PixelSize size{label.width + 2 * kHintPaddingX, label.height + 2 * kHintPaddingY};
-    hint_ = std::make_unique<BarPopup>(globals_, layerSurface_, found->second.bounds, size, BufferScale(),
-                                       [this, text](cairo_t* cr, int width, int height) {
-                                           SetColor(cr, kHintBackground);
-                                           cairo_paint(cr);
-                                           cairo_set_source_rgb(cr, 0, 0, 0);
-                                           cairo_set_line_width(cr, 1);
-                                           cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
-                                           cairo_stroke(cr);
-                                           painter_.DrawLabel(cr, kHintPaddingX, kHintPaddingY, text,
-                                                              kDesignPixelsPerInch);
-                                       });
-    hintTag_ = hot_;
-}
-
-void LayerBar::HideHint() {
-    hintDue_.reset();
-    if (!hint_) return;
-    hint_.reset();
-    hintTag_ = -1;
-    lastHintHidden_ = Clock::now();
-}
-
-void LayerBar::OpenMenu(double x, double y) {
-    HideHint();
-    CloseMenu();
-    const PixelSize label = painter_.MeasureLabel(kCloseItem, kDesignPixelsPerInch);
-    const PixelSize size{label.width + 2 * kMenuPaddingX, label.height + 2 * kMenuPaddingY};
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    menuEntered_ = menuHot_ = false;
-    menu_ = std::make_unique<BarPopup>(
-        globals_, layerSurface_, PixelRect{px, py, px + 1, py + 1}, size, BufferScale(),
-        [this](cairo_t* cr, int width, int height) {
-            SetColor(cr, menuHot_ ? kMenuHighlight : x11::kButtonFaceColor);
-            cairo_paint(cr);
-            DrawFrame(cr, {0, 0, width, height}, true);
-            cairo_save(cr);
-            const PixelSize text = painter_.MeasureLabel(kCloseItem, kDesignPixelsPerInch);
-            cairo_translate(cr, 0, 0);
-            if (menuHot_) {
-                // The highlighted item's text is light, as menus draw it.
-                cairo_push_group(cr);
-                painter_.DrawLabel(cr, kMenuPaddingX, (height - text.height) / 2, kCloseItem,
-                                   kDesignPixelsPerInch);
-                cairo_pattern_t* mask = cairo_pop_group(cr);
-                cairo_set_source_rgb(cr, 1, 1, 1);
-                cairo_mask(cr, mask);
-                cairo_pattern_destroy(mask);
-            } else {
-                painter_.DrawLabel(cr, kMenuPaddingX, (height - text.height) / 2, kCloseItem,
-                                   kDesignPixelsPerInch);
-            }
-            cairo_restore(cr);
-        });
-}
-
-void LayerBar::CloseMenu() {
-    menu_.reset();
-    menuEntered_ = menuHot_ = false;
-}
-
-void LayerBar::ShowCursor(std::uint32_t serial) {
-    if (!pointer_) return;
-    const int scale = BufferScale();
-    if (!cursorTheme_ || cursorScale_ != scale) {
-        if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
-        const char* size = std::getenv("XCURSOR_SIZE");
-        const int pixels = size && std::atoi(size) > 0 ? std::atoi(size) : kCursorSize;
-        cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * scale, globals_.Shm());
-        cursorScale_ = scale;
-    }
-    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
-    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
-    if (!cursor || cursor->image_count == 0) return;
-    wl_cursor_image* image = cursor->images[0];
-    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
-    if (!buffer) return;
-    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(globals_.Compositor());
-    wl_surface_set_buffer_scale(cursorSurface_, scale);
-    wl_surface_attach(cursorSurface_, buffer, 0, 0);
-    wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<int32_t>(image->width),
-                             static_cast<int32_t>(image->height));
-    wl_surface_commit(cursorSurface_);
-    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<int32_t>(image->hotspot_x) / scale,
-                          static_cast<int32_t>(image->hotspot_y) / scale);
-}
-
-void LayerBar::PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
-    pointerSurface_ = surface;
-    ShowCursor(serial);
-    if (menu_ && surface == menu_->Surface()) {
-        menuEntered_ = true;
-        PointerMotion(x, y);
-        return;
-    }
-    if (surface != surface_) return;
-    pointerX_ = x;
-    pointerY_ = y;
-    SetHot(ButtonAt(x, y));
-}
-
-void LayerBar::PointerLeave(wl_surface* surface) {
-    if (menu_ && surface == menu_->Surface()) {
-        // The menu takes no grab: leaving it closes it.
-        if (menuEntered_) Post([this] { CloseMenu(); });
-    } else if (surface == surface_) {
-        SetHot(-1);
-    }
-    if (pointerSurface_ == surface) pointerSurface_ = nullptr;
-}
-
-void LayerBar::PointerMotion(double x, double y) {
-    if (menu_ && pointerSurface_ == menu_->Surface()) {
-        const bool hot = x >= 0 && y >= 0;
-        if (hot != menuHot_) {
-            menuHot_ = hot;
-            menu_->Repaint();
-        }
-        return;
-    }
-    if (pointerSurface_ != surface_) return;
-    pointerX_ = x;
-    pointerY_ = y;
-    // A moving bar follows the relative motion: compositors differ in where
-    // they take the positions of a drag from once the surface has moved.
-    if (drag_ == Drag::Moving) return;
-    if (drag_ == Drag::Sizing) {
-        const int width =
-            std::max(1, dragStart_.right - dragStart_.left + static_cast<int>(std::lround(x - dragX_)));
-        const int height =
-            std::max(1, dragStart_.bottom - dragStart_.top + static_cast<int>(std::lround(y - dragY_)));
-        const PixelRect sized = Fitted({outer_.left, outer_.top, Saturated(std::int64_t{outer_.left} + width),
-                                        Saturated(std::int64_t{outer_.top} + height)});
-        if (sized.right == outer_.right && sized.bottom == outer_.bottom) return;
-        outer_ = sized;
-        // Sized once the events that have come are handled: waiting for the
-        // compositor's configure handles events of the bar's queue.
-        if (!sizePosted_) {
-            sizePosted_ = true;
-            Post([this] {
-                sizePosted_ = false;
-                Place(true);
-                if (sink_) sink_->Resized();
-                dirty_ = true;
-            });
-        }
-        return;
-    }
-    SetHot(ButtonAt(x, y));
-}
-
-void LayerBar::PointerMoved(double dx, double dy) {
-    if (drag_ != Drag::Moving) return;
-    movedX_ += dx;
-    movedY_ += dy;
-    const int left = Saturated(dragStart_.left + std::lround(movedX_));
-    const int top = Saturated(dragStart_.top + std::lround(movedY_));
-    if (left != outer_.left || top != outer_.top) MoveTo(left, top);
-}
-
-void LayerBar::MoveTo(int left, int top) {
-    const int width = outer_.right - outer_.left, height = outer_.bottom - outer_.top;
-    outer_ = {left, top, Saturated(std::int64_t{left} + width), Saturated(std::int64_t{top} + height)};
-    Place(false);
-}
-
-void LayerBar::PointerButton(std::uint32_t serial, std::uint32_t button, bool pressed) {
-    (void)serial;
-    if (menu_ && pointerSurface_ == menu_->Surface()) {
-        if (!pressed && button == BTN_LEFT && menuHot_) {
-            Post([this] {
-                CloseMenu();
-                if (sink_) sink_->CloseRequested();
-            });
-        }
-        return;
-    }
-    if (pointerSurface_ != surface_) return;
-    if (pressed && menu_) {
-        // A press beside the open menu closes it and does nothing else.
-        CloseMenu();
-        return;
-    }
-    const int width = outer_.right - outer_.left, height = outer_.bottom - outer_.top;
-    if (pressed) {
-        HideHint();
-        if (button == BTN_RIGHT) {
-            OpenMenu(pointerX_, pointerY_);
-            return;
-        }
-        if (button != BTN_LEFT || drag_ != Drag::Idle) return;
-        dragX_ = pointerX_;
-        dragY_ = pointerY_;
-        movedX_ = movedY_ = 0;
-        dragStart_ = outer_;
-        if (pointerX_ >= width - kSizingEdge || pointerY_ >= height - kSizingEdge) {
-            drag_ = Drag::Sizing;
-        } else if (int tag = ButtonAt(pointerX_, pointerY_); tag >= 0) {
-            pressed_ = tag;
-            dirty_ = true;
-        } else {
-            drag_ = Drag::Moving;
-        }
-        return;
-    }
-    if (button != BTN_LEFT) return;
-    if (drag_ != Drag::Idle) {
-        // Without relative motion, the bar moves as the drag ends, by where it
-        // ended on the bar, which has not moved meanwhile.
-        if (drag_ == Drag::Moving && !relativePointer_)
-            MoveTo(Saturated(dragStart_.left + std::lround(pointerX_ - dragX_)),
-                   Saturated(dragStart_.top + std::lround(pointerY_ - dragY_)));
-        drag_ = Drag::Idle;
-        // A bar dragged onto another output is made anew there.
-        const BarOutput* output = OutputFor(outer_);
-        if (output && output->output != output_)
-            Post([this] {
-                Unmap();
-                Map();
-            });
-        return;
-    }
-    const int tag = pressed_;
-    pressed_ = -1;
-    dirty_ = true;
-    if (tag < 0 || tag != ButtonAt(pointerX_, pointerY_)) return;
-    // The button looks released while its keys are typed; the click runs once
-    // this event has been handled, as the window system's click would.
-    Post([this, tag] {
-        if (dirty_) Paint();
-        if (sink_) sink_->ButtonClicked(tag);
-    });
-}
 
 std::string LayerBar::HandleRequest(const std::vector<std::string>& words) {
     if (words.front() == posix::kCloseRequest) {

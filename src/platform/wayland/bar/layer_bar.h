@@ -131,7 +131,13 @@ private:
     // The button under a point of the bar, -1 for none.
     int ButtonAt(double x, double y) const;
     void SetHot(int tag);
-    void ShowCursor(std::uint32_t serial);
+    // Shows the theme's cursor of that name (left_ptr where it has none).
+    void ShowCursor(const char* name);
+    // The cursor for a place of the bar: the sizing edges show which way they size.
+    const char* CursorAt(double x, double y) const;
+    // The seat's pointer, bound while it has one.
+    void SeatChanged();
+    void ReleasePointer();
     // Tooltips.
     void ScheduleHint();
     void ShowHint();
@@ -161,6 +167,8 @@ private:
     wl_cursor_theme* cursorTheme_ = nullptr;
     int cursorScale_ = 0;
     wl_surface* cursorSurface_ = nullptr;
+    std::uint32_t enterSerial_ = 0;  // of the pointer's last entry, which setting the cursor names
+    const char* cursorName_ = nullptr;
     zwp_relative_pointer_v1* relativePointer_ = nullptr;
     wl_output* output_ = nullptr;  // the output the surface was made for
     PixelRect outputRect_;
@@ -191,7 +199,9 @@ private:
     // How far the pointer has moved since, as the relative motion tells it.
     double movedX_ = 0;
     double movedY_ = 0;
-    bool sizePosted_ = false;  // a size of the drag waits to be sent
+    bool sizePosted_ = false;   // a size of the drag waits to be sent
+    bool sizingRight_ = false;  // which edges the drag sizes
+    bool sizingBottom_ = false;
     PixelRect dragStart_;
 
     std::unique_ptr<BarPopup> hint_;
