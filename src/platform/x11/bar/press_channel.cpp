@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/x11/session/client_messages.h"
 #include "platform/x11/session/termination.h"
 #include "platform/x11/session/timeouts.h"
 #include "platform/x11/session/window_properties.h"
@@ -27,13 +28,7 @@ Window FindBar(X11Session& session, const EncodedText& title) {
 }
 
 void SendMessage(Display* display, Window to, Atom type, long d0, long d1) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = to;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = d0;
-    event.xclient.data.l[1] = d1;
+    XEvent event = ClientMessageEvent(to, type, {d0, d1});
     XSendEvent(display, to, False, NoEventMask, &event);
 }
 

@@ -14,18 +14,23 @@ bool IsPingAnswer(X11Session& session, const XEvent& event, long id, Window clie
 
 }  // namespace
 
-void SendRootMessage(X11Session& session, Window window, Atom messageType, long d0, long d1, long d2, long d3,
-                     long d4) {
+XEvent ClientMessageEvent(Window window, Atom messageType, std::initializer_list<long> words) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = messageType;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = d0;
-    event.xclient.data.l[1] = d1;
-    event.xclient.data.l[2] = d2;
-    event.xclient.data.l[3] = d3;
-    event.xclient.data.l[4] = d4;
+    int i = 0;
+    for (long word : words) {
+        if (i == 5) break;
+        event.xclient.data.l[i++] = word;
+    }
+    return event;
+}
+
+void SendRootMessage(X11Session& session, Window window, Atom messageType, long d0, long d1, long d2, long d3,
+                     long d4) {
+    XEvent event = ClientMessageEvent(window, messageType, {d0, d1, d2, d3, d4});
     Display* display = session.RawConnection();
     XSendEvent(display, session.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
@@ -34,14 +39,8 @@ void SendRootMessage(X11Session& session, Window window, Atom messageType, long 
 bool SendProtocolMessage(X11Session& session, Window client, const char* protocol, long second, long third) {
     Display* display = session.RawConnection();
     if (!display) return false;
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = client;
-    message.xclient.message_type = session.AtomOf("WM_PROTOCOLS");
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(session.AtomOf(protocol));
-    message.xclient.data.l[1] = second;
-    message.xclient.data.l[2] = third;
+    XEvent message = ClientMessageEvent(client, session.AtomOf("WM_PROTOCOLS"),
+                                        {static_cast<long>(session.AtomOf(protocol)), second, third});
     ErrorTrap trap(display);
     XSendEvent(display, client, False, NoEventMask, &message);
     return !trap.Failed();

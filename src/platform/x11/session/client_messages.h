@@ -7,10 +7,14 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <initializer_list>
 
 namespace keystrip::x11 {
 
 class X11Session;
+
+// A client message of format 32 about the window, its words in order (at most five).
+XEvent ClientMessageEvent(Window window, Atom messageType, std::initializer_list<long> words);
 
 // Sends a client message of format 32 to the root window as the window managers expect it.
 void SendRootMessage(X11Session& session, Window window, Atom messageType, long d0, long d1 = 0, long d2 = 0,
