@@ -406,6 +406,9 @@ public:
     // typed stay where they go. Nothing where clicks do not move the keyboard.
     virtual void ClickBegins() {}
     virtual void ClickEnded() {}
+    // False for a bar that a click never gives the keyboard (a layer surface):
+    // the click types where the keyboard is, with nothing to hand back.
+    virtual bool ClickTakesKeyboard() { return true; }
 
     // Following the configuration file (Reload=1), while the form exists.
     // Watches the file at path through its folder, so that a write, a replacement

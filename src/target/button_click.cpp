@@ -65,7 +65,9 @@ void ButtonClick(int tag, ClickOrigin origin) {
         windows.Activate(window);
     }
     // Typing starts as soon as the activation call returns.
-    const std::string sequence = ComposeSequence(button, CutAndPasteMode, origin == ClickOrigin::Pointer);
+    // Only a click that gave the bar the keyboard has it to hand back.
+    const bool handBack = origin == ClickOrigin::Pointer && ThePlatform().bar->ClickTakesKeyboard();
+    const std::string sequence = ComposeSequence(button, CutAndPasteMode, handBack);
     if (TypeAsWritten)
         PushKeysAsWritten(sequence.c_str(), button.Encoding);
     else

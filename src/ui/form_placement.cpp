@@ -5,6 +5,7 @@
 
 #include "config/config_file.h"
 #include "platform/platform.h"
+#include "text/words.h"
 #include "ui/exception_display.h"
 
 namespace keystrip {
@@ -22,20 +23,7 @@ std::string ResolutionSuffix() {
 }
 
 // The words of a position value: runs of characters other than "," and blank.
-std::vector<std::string> PositionWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ',' || c == ' ') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
+std::vector<std::string> PositionWords(const std::string& text) { return WordsOf(text, ", "); }
 
 int WordValue(const std::vector<std::string>& words, std::size_t index, int defaultValue) {
     std::int32_t value = defaultValue;

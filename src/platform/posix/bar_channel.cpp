@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/words.h"
+
 namespace keystrip::posix {
 namespace {
 
@@ -77,21 +79,6 @@ bool WriteAll(int fd, const std::string& text) {
         done += static_cast<std::size_t>(wrote);
     }
     return true;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
 }
 
 std::string RuntimeDirectory() {
@@ -185,7 +172,7 @@ void BarChannelServer::Serve(int connection) {
     std::string line;
     // A sender that only looks whether the bar runs closes without a line.
     if (ReadLine(connection, line, kRequestWaitMs)) {
-        const std::vector<std::string> words = Words(line);
+        const std::vector<std::string> words = WordsOf(line, " ");
         const std::string answer = words.empty() || !handler_ ? kUnknownAnswer : handler_(words);
         WriteAll(connection, answer + "\n");
     }

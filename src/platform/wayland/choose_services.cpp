@@ -95,7 +95,6 @@ public:
             *barGlobals_, [] { return fl_display ? ConnectionNumber(fl_display) : -1; },
             [] { Fl::wait(0.0); });
         layerBar_->SetOtherBar(x11.Services().bar);
-        windows_.BarTakesNoKeyboard();
     }
     ~WaylandServices() {
         layerBar_.reset();

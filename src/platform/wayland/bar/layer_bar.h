@@ -84,6 +84,7 @@ public:
     PixelSize MinimumFormSize() override { return {1, 1}; }
     int PixelsPerInch() override { return kDesignPixelsPerInch; }
     void ClickBegins() override;
+    bool ClickTakesKeyboard() override { return false; }
     void ClickWithoutPointerBegins() override { ClickBegins(); }
     void ClickWithoutPointerEnded() override { ClickEnded(); }
     // Through the channel of the running bar of that title; without one, through

@@ -84,7 +84,6 @@ void WaylandWindows::AwaitBarWithoutFocus() {
 }
 
 void WaylandWindows::HandBack() {
-    if (!barTakesKeyboard_) return;
     toplevels_.Update();
     // The bar took the keyboard when it was clicked, unless the click came
     // without moving the focus: then the active toplevel is the one to type into.

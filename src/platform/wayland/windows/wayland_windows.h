@@ -39,10 +39,8 @@ public:
     std::vector<LeadByteRange> LeadByteRanges() override { return {}; }
 
     // Gives the keyboard back to the toplevel that was active before the bar took
-    // it; nothing where the bar never takes it.
+    // it (a bar that never takes it asks for no hand-back).
     void HandBack();
-    // The bar is a layer surface, which never takes the keyboard.
-    void BarTakesNoKeyboard() { barTakesKeyboard_ = false; }
 
 private:
     const Toplevel* ToplevelOf(WindowHandle window) const;
@@ -55,7 +53,6 @@ private:
     WindowService& x11_;
     std::function<void()> beforeActivation_;
     std::function<std::string()> barTitle_;
-    bool barTakesKeyboard_ = true;
     // The channel of a running layer-surface bar that ActivateRunningInstance found.
     std::string runningBar_;
 };
