@@ -56,6 +56,7 @@ bool OnlyKeysym(XkbDescPtr xkb, KeyCode keycode, int group, KeySym keysym) {
 void X11Keyboard::LoadCharacterMap() {
     if (characterMapLoaded_) return;
     characterMapLoaded_ = true;
+    charactersLookedUp_ = true;
     characters_.clear();
     level3Keycode_ = 0;
     // Without XKB the table stays empty, and every character takes the text path.

@@ -97,9 +97,16 @@ void X11Keyboard::PutBackNewMap(bool afterDelivery) {
 void X11Keyboard::ClickBegins() {
     spareKeyRelease_.Cancel();
     ForgetMap();
+    inClick_ = true;
+}
+
+void X11Keyboard::ReadAhead() {
+    if (!inClick_ || clickFailed_ || !LoadMap()) return;
+    if (charactersLookedUp_) LoadCharacterMap();
 }
 
 void X11Keyboard::ClickEnded() {
+    inClick_ = false;
     // The click's held-back key events go out before its bindings are counted.
     EndClick();
     if (!spare_.Empty())

@@ -67,6 +67,9 @@ public:
     void ClickEnded() override;
     // Binds what the held events need, in one change, and sends them.
     void SendHeld() override;
+    // During a click, reads the key map (and the character table, where the
+    // clicks look characters up) that its first lookup would read.
+    void ReadAhead() override;
     // As the bar ends, also in the middle of a click: drops the key events held back,
     // releases the keys held down and gives the spare keycodes back.
     void GiveBack();
@@ -152,6 +155,8 @@ private:
     bool lockOn_ = false;        // Caps (or Shift) Lock, as the character table was read
     std::vector<HeldEvent> held_;
     bool clickFailed_ = false;           // until the next click starts
+    bool inClick_ = false;
+    bool charactersLookedUp_ = false;  // by an earlier click: the next one will too
     bool userModifiersChecked_ = false;  // in this click
     XkbDescPtr mapToPutBack_ = nullptr;  // see KeepClickMap
     // The client that has the focus, noted at the first run of a click that uses

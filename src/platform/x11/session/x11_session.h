@@ -16,6 +16,9 @@ class HeldKeyEvents {
 public:
     // Sends the events held back, with the keyboard map changes they need.
     virtual void SendHeld() = 0;
+    // Reads ahead what a click's keys will need, while the bar waits for another
+    // client (a window manager carrying out an activation) and has nothing else to do.
+    virtual void ReadAhead() = 0;
 
 protected:
     ~HeldKeyEvents() = default;
@@ -45,6 +48,9 @@ public:
     void SetHeldKeyEvents(HeldKeyEvents* keyboard) { held_ = keyboard; }
     void SendHeldKeyEvents() {
         if (held_) held_->SendHeld();
+    }
+    void ReadKeysAhead() {
+        if (held_) held_->ReadAhead();
     }
 
     // A connection of its own that listens to the root window's client messages

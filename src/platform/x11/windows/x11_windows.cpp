@@ -195,6 +195,8 @@ void X11Windows::Activate(WindowHandle handle) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }
     XSync(display, False);
+    // The window manager works on the request meanwhile.
+    session_.ReadKeysAhead();
     // The keys typed next must reach this window: wait for the focus to arrive,
     // unless the window is withdrawn and never will take it.
     if (managed && WmState(session_, window) == 0) return;
