@@ -336,11 +336,11 @@ void FltkBar::ClickBegins() {
     if (clickWindow_ == None) return;
     // A click that came while the bar typed found another window active.
     if (!HasFocus(session_, clickWindow_)) ThePlatform().windows->Activate(clickWindow_);
-    SetAcceptsFocus(session_, clickWindow_, false);
+    inputHint_.Set(session_, clickWindow_, false);
 }
 
 void FltkBar::ClickEnded() {
-    if (clickWindow_ != None && Shown()) SetAcceptsFocus(session_, clickWindow_, true);
+    if (clickWindow_ != None && Shown()) inputHint_.Set(session_, clickWindow_, true);
     clickWindow_ = None;
 }
 
@@ -348,7 +348,7 @@ void FltkBar::ClickEnded() {
 // window that has it, and a click on the bar meanwhile must not take it either.
 void FltkBar::ClickWithoutPointerBegins() {
     clickWindow_ = Shown() ? fl_xid(form_) : None;
-    if (clickWindow_ != None) SetAcceptsFocus(session_, clickWindow_, false);
+    if (clickWindow_ != None) inputHint_.Set(session_, clickWindow_, false);
 }
 
 void FltkBar::ClickWithoutPointerEnded() {

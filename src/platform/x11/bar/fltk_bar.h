@@ -108,6 +108,7 @@ private:
     FormWindow* form_ = nullptr;
     std::map<int, FlatButton*> buttons_;
     Window clickWindow_ = None;  // the form's window while a click types
+    OwnInputHint inputHint_;
     // Removed, hidden buttons that are still the form's children until the next sweep.
     std::vector<FlatButton*> removed_;
     EncodedText caption_{"Keystrip"};

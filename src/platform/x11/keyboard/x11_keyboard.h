@@ -154,9 +154,9 @@ private:
     KeyCode level3Keycode_ = 0;  // 0 when no key gives level 3
     bool lockOn_ = false;        // Caps (or Shift) Lock, as the character table was read
     std::vector<HeldEvent> held_;
-    bool clickFailed_ = false;           // until the next click starts
+    bool clickFailed_ = false;  // until the next click starts
     bool inClick_ = false;
-    bool charactersLookedUp_ = false;  // by an earlier click: the next one will too
+    bool charactersLookedUp_ = false;    // by an earlier click: the next one will too
     bool userModifiersChecked_ = false;  // in this click
     XkbDescPtr mapToPutBack_ = nullptr;  // see KeepClickMap
     // The client that has the focus, noted at the first run of a click that uses

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "platform/x11/session/client_messages.h"
@@ -65,17 +66,20 @@ bool WindowExists(X11Session& session, Window window) {
     return XGetWindowAttributes(display, window, &attributes) != 0;
 }
 
-void SetAcceptsFocus(X11Session& session, Window window, bool accepts) {
+void OwnInputHint::Set(X11Session& session, Window window, bool accepts) {
     Display* display = session.Connection();
-    ErrorTrap trap(display);  // another client may have destroyed the window
-    XWMHints* hints = XGetWMHints(display, window);
-    if (!hints) hints = XAllocWMHints();
-    if (!hints) return;
-    hints->flags |= InputHint;
-    hints->input = accepts ? True : False;
-    XSetWMHints(display, window, hints);
-    XFree(hints);
-    XSync(display, False);
+    if (window != window_) {
+        hints_ = XWMHints{};
+        if (XWMHints* read = XGetWMHints(display, window)) {
+            hints_ = *read;
+            XFree(read);
+        }
+        window_ = window;
+    }
+    hints_.flags |= InputHint;
+    hints_.input = accepts ? True : False;
+    XSetWMHints(display, window, &hints_);
+    XFlush(display);
 }
 
 bool AcceptsFocus(X11Session& session, Window window) {
@@ -106,11 +110,18 @@ bool IsCheckWindow(Window check, const FetchedProperty& itsCheck) {
     return check != None && itsCheck.windowExists;
 }
 
-bool HasWindowManager(X11Session& session) {
+bool HasWindowManager(X11Session& session, const std::vector<PropertyRequest>& alsoAsk,
+                      std::vector<FetchedProperty>* alsoRead) {
     Display* display = session.Connection();
     if (!display) return false;
     const Atom checkAtom = session.AtomOf("_NET_SUPPORTING_WM_CHECK");
-    const Window check = CheckWindowOf(FetchProperties(display, {{session.Root(), checkAtom, XA_WINDOW}})[0]);
+    std::vector<PropertyRequest> requests{{session.Root(), checkAtom, XA_WINDOW}};
+    requests.insert(requests.end(), alsoAsk.begin(), alsoAsk.end());
+    std::vector<FetchedProperty> answers = FetchProperties(display, requests);
+    const Window check = CheckWindowOf(answers[0]);
+    if (alsoRead)
+        alsoRead->assign(std::make_move_iterator(answers.begin() + 1),
+                         std::make_move_iterator(answers.end()));
     return check != None &&
            IsCheckWindow(check, FetchProperties(display, {{check, checkAtom, XA_WINDOW}})[0]);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 
@@ -42,11 +43,20 @@ bool WindowExists(X11Session& session, Window window);
 // True when the window manager reports the window iconic.
 bool IsIconic(X11Session& session, Window window);
 
-// Whether the window manager may give the window the keyboard focus: the input
-// field of its WM_HINTS (ICCCM's "no input" model when false, as the window
-// takes part in no other focus protocol). The server holds the new hints when
-// this returns, so the window manager reads them before any later click.
-void SetAcceptsFocus(X11Session& session, Window window, bool accepts);
+// Whether the window manager may give one of the bar's own windows the keyboard
+// focus: the input field of its WM_HINTS (ICCCM's "no input" model when false, as
+// the window takes part in no other focus protocol). Only this process changes
+// its own windows' hints, so their other fields are read at the first change of
+// a window and kept. The change is sent at once, before any later click reaches
+// the window manager.
+class OwnInputHint {
+public:
+    void Set(X11Session& session, Window window, bool accepts);
+
+private:
+    Window window_ = None;
+    XWMHints hints_{};
+};
 
 // The input field of the window's WM_HINTS (true without one). The bar clears
 // it while it types a click.
@@ -57,7 +67,10 @@ bool HasFocus(X11Session& session, Window window);
 
 // True when a window manager that follows EWMH is running: the root names its
 // check window, and that window exists.
-bool HasWindowManager(X11Session& session);
+// The properties in alsoAsk are read in the same round trip as the root's
+// check window, their answers put in alsoRead.
+bool HasWindowManager(X11Session& session, const std::vector<PropertyRequest>& alsoAsk = {},
+                      std::vector<FetchedProperty>* alsoRead = nullptr);
 // The manager's check window, when the root's _NET_SUPPORTING_WM_CHECK names one.
 Window CheckWindowOf(const FetchedProperty& rootCheck);
 // True when the check window the root names exists (as read with itsCheck).

@@ -67,10 +67,8 @@ bool FocusIsIn(X11Session& session, Window window, Window& outside) {
 }
 
 // ICCCM WM_STATE: 0 withdrawn, 1 normal, 3 iconic.
-long WmState(X11Session& session, Window window) {
-    const Atom wmState = session.AtomOf("WM_STATE");
-    std::vector<unsigned long> state =
-        ItemsOf(FetchProperties(session.RawConnection(), {{window, wmState, wmState}})[0]);
+long WmStateOf(const FetchedProperty& wmState) {
+    const std::vector<unsigned long> state = ItemsOf(wmState);
     return state.empty() ? 0 : static_cast<long>(state[0]);
 }
 
@@ -182,24 +180,29 @@ std::string X11Windows::Title(WindowHandle window, int maxLength) {
 void X11Windows::Activate(WindowHandle handle) {
     // Keys typed before go to the window that had the focus: the connection sends them first.
     Display* display = session_.Connection();
-    if (!display || !IsWindow(handle)) return;
+    if (!display || handle == 0) return;
     const Window window = handle;
-    const bool managed = HasWindowManager(session_);
+    // Whether the window exists and its state come with the manager's check.
+    const Atom wmState = session_.AtomOf("WM_STATE");
+    std::vector<FetchedProperty> state;
+    const bool managed = HasWindowManager(session_, {{window, wmState, wmState}}, &state);
+    if (state.empty() || !state[0].windowExists) return;
     if (managed) {
         // Source indication 2: a pager, whose requests window managers carry out.
         SendRootMessage(session_, window, session_.AtomOf("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0);
+        XFlush(display);
     } else {
         ErrorTrap trap(session_.RawConnection());
         XMapRaised(display, window);
         XSync(display, False);
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
     }
-    XSync(display, False);
     // The window manager works on the request meanwhile.
     session_.ReadKeysAhead();
     // The keys typed next must reach this window: wait for the focus to arrive,
     // unless the window is withdrawn and never will take it.
-    if (managed && WmState(session_, window) == 0) return;
+    if (managed && WmStateOf(state[0]) == 0) return;
     Window outside = None;
     WaitUntil([&] { return FocusIsIn(session_, window, outside); }, timeouts::kWindowManager,
               WaitStep{std::chrono::microseconds(200)});
