@@ -40,9 +40,6 @@ struct Entry {
     KeySym plain, shifted;
 };
 
-// Interned on the connection given: the emergency release has one of its own.
-Atom LedgerAtom(Display* display) { return XInternAtom(display, kLedgerProperty, False); }
-
 std::vector<Entry> ReadEntries(Display* display) {
     std::vector<Entry> entries;
     Atom type = None;
@@ -107,6 +104,8 @@ void EmptyRows(Display* display, const Bindings& bindings) {
 }
 
 }  // namespace
+
+Atom LedgerAtom(Display* display) { return XInternAtom(display, kLedgerProperty, False); }
 
 void NoteKeyEvent(KeyCode keycode, bool pressed) { keyDown[keycode] = pressed ? 1 : 0; }
 

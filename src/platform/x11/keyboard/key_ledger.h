@@ -21,6 +21,10 @@
 
 namespace keystrip::x11 {
 
+// The root property that lists the bars' bindings, interned on the connection
+// given (the emergency release and the map watch have connections of their own).
+Atom LedgerAtom(Display* display);
+
 // A key event the bar sent.
 void NoteKeyEvent(KeyCode keycode, bool pressed);
 // Releases the keys that the key events sent hold down.

@@ -73,11 +73,6 @@ bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
 constexpr unsigned kMapParts = XkbAllMapComponentsMask;
 constexpr unsigned kComparedParts = XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask;
 
-int XTestKeyboardOf(Display* display) {
-    static const int xtest = FindXTestKeyboard(display);
-    return xtest;
-}
-
 // Gives the device named in the map's device_spec the whole map (read with
 // kMapParts); false when the server refused it.
 bool SetWholeMap(Display* display, XkbDescPtr map) {
@@ -114,9 +109,15 @@ struct BothMaps {
 
 }  // namespace
 
+int TypingKeyboardOf(Display* display) {
+    // Device ids are the server's: the first connection's answer holds for all.
+    static const int xtest = FindXTestKeyboard(display);
+    return xtest;
+}
+
 void AlignTypingKeyboard(X11Session& session) {
     Display* display = session.RawConnection();
-    const int xtest = XTestKeyboardOf(display);
+    const int xtest = TypingKeyboardOf(display);
     if (xtest == 0) return;
     // Both maps read at one moment: another bar changing the map in between
     // would make them look different.
@@ -128,7 +129,7 @@ void AlignTypingKeyboard(X11Session& session) {
 bool KeepClickMap(X11Session& session, XkbDescPtr& replaced) {
     Display* display = session.RawConnection();
     replaced = nullptr;
-    const int xtest = XTestKeyboardOf(display);
+    const int xtest = TypingKeyboardOf(display);
     if (xtest == 0) return true;
     const ServerGrab grab(session);
     if (!BothMaps(display, xtest).Differ()) return true;

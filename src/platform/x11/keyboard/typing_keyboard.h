@@ -29,6 +29,9 @@
 
 namespace keystrip::x11 {
 
+// The device id of the keyboard that XTest's key events come from; 0 when there is none.
+int TypingKeyboardOf(Display* display);
+
 // Gives the XTEST keyboard the core keyboard's map where it differs.
 void AlignTypingKeyboard(X11Session& session);
 

@@ -73,8 +73,7 @@ void X11Keyboard::ForgetMap() {
     SendHeld();
     clickFailed_ = false;
     userModifiersChecked_ = false;
-    mapLoaded_ = false;
-    characterMapLoaded_ = false;
+    mapChecked_ = false;
     delivery_.ClickBegins();
     receiver_ = None;
 }
@@ -123,9 +122,14 @@ void X11Keyboard::ReleaseSpareKeys() {
 }
 
 bool X11Keyboard::LoadMap() {
-    if (mapLoaded_) return true;
+    if (mapLoaded_ && mapChecked_) return true;
     display_ = session_.RawConnection();
     if (!display_) return false;
+    // The map read at an earlier click serves while nothing has changed it. (The
+    // check before each run of key events still compares the keyboards' maps.)
+    mapChecked_ = true;
+    if (!mapWatch_.MapChanged(display_) && mapLoaded_ && ofOtherBars_.empty()) return true;
+    characterMapLoaded_ = false;
     // Keycodes listed for other bars: those of bars that were killed are given
     // back first, before the map is read.
     ofOtherBars_ = KeycodesOfOtherBars(session_);

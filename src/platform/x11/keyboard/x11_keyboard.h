@@ -36,6 +36,7 @@
 #include "platform/platform.h"
 #include "platform/x11/keyboard/alt_tab_tracker.h"
 #include "platform/x11/keyboard/delivery_confirmation.h"
+#include "platform/x11/keyboard/map_change_watch.h"
 #include "platform/x11/keyboard/spare_keys.h"
 #include "platform/x11/session/deferred_call.h"
 #include "platform/x11/session/x11_session.h"
@@ -59,8 +60,8 @@ public:
     void TypeCharacterAsText(char32_t character) override;
     void AwaitHotkeyReleased(const Hotkey& hotkey) override;
 
-    // The map is read afresh at the click's first lookup (it may have changed
-    // since); a release of the spare keycodes still pending waits for this click.
+    // The map is read again at the click's first lookup where it may have changed
+    // since; a release of the spare keycodes still pending waits for this click.
     void ClickBegins() override;
     // Sends the key events held back and the map changes they need; the spare
     // keycodes they used go back a while later.
@@ -78,7 +79,7 @@ private:
     // Gives the spare keycodes their empty meaning back, in one change, once the
     // clients have read the events that used them.
     void ReleaseSpareKeys();
-    // Reads the keyboard map afresh at the next lookup.
+    // A click starts: its first lookup checks the map against the watch.
     void ForgetMap();
     // Ends a click's typing: sends the key events held back, and the keyboard map
     // changes they need.
@@ -141,6 +142,8 @@ private:
     X11Session& session_;
     Display* display_ = nullptr;  // the session's raw connection, once a map is loaded
     bool mapLoaded_ = false;
+    bool mapChecked_ = false;  // in this click, against the watch
+    MapChangeWatch mapWatch_;
     int minKeycode_ = 8;
     int maxKeycode_ = 255;
     int perKeycode_ = 0;

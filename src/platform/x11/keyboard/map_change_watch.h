@@ -1,0 +1,38 @@
+// Whether what the bar read of the keyboard may have changed since it read it.
+//
+// Reading the maps costs several round trips, which a click would pay each time
+// although the maps seldom change between clicks. A connection of its own is told
+// of every change that bears on what the keyboard looked up: the maps of the core
+// and the XTEST keyboards (XKB map and new-keyboard notifications), the group and
+// the locked modifiers, and the bars' list of bound keycodes (a root property).
+// The server handles the requests of all connections in one order, so one round
+// trip on it shows every change made before.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace keystrip::x11 {
+
+class MapChangeWatch {
+public:
+    MapChangeWatch() = default;
+    ~MapChangeWatch();
+    MapChangeWatch(const MapChangeWatch&) = delete;
+    MapChangeWatch& operator=(const MapChangeWatch&) = delete;
+
+    // Whether the maps, the group, the locked modifiers or the bars' bindings
+    // may have changed since it was last asked: it takes in the changes made so
+    // far (one round trip). True at first, and always where the watch cannot run.
+    bool MapChanged(Display* display);
+
+private:
+    bool Start(Display* display);
+
+    Display* watch_ = nullptr;
+    bool unavailable_ = false;
+    int xkbEvent_ = 0;
+    Atom ledger_ = None;
+    bool changed_ = true;
+};
+
+}  // namespace keystrip::x11
