@@ -97,12 +97,15 @@ bool CopyMap(Display* display, unsigned from, unsigned to) {
 }
 
 // The maps of the core and the XTEST keyboard, and whether they give the keys the same meaning.
+// The core keyboard's map is read last, the nearest to the key events that follow:
+// Xwayland puts the compositor's keymap on it between any two requests, a server
+// grab notwithstanding, and stalls while it compiles one.
 struct BothMaps {
-    XkbDescPtr core = nullptr;
     XkbDescPtr typing = nullptr;
+    XkbDescPtr core = nullptr;
     BothMaps(Display* display, int xtest)
-        : core(XkbGetMap(display, kComparedParts, XkbUseCoreKbd)),
-          typing(XkbGetMap(display, kComparedParts, static_cast<unsigned>(xtest))) {}
+        : typing(XkbGetMap(display, kComparedParts, static_cast<unsigned>(xtest))),
+          core(XkbGetMap(display, kComparedParts, XkbUseCoreKbd)) {}
     ~BothMaps() {
         if (core) XkbFreeKeyboard(core, 0, True);
         if (typing) XkbFreeKeyboard(typing, 0, True);

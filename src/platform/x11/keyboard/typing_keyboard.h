@@ -13,7 +13,10 @@
 // While a click types, the compositor may replace the core keyboard's map (a new
 // layout): the keys still to come were looked up on the map the click started with,
 // which the XTEST keyboard keeps. The core keyboard then takes that map back until
-// the click has been read, and the new one after it.
+// the click has been read, and the new one after it. This holds for the runs sent
+// after the bar has seen the change, not for the one in flight when it lands: no
+// request compares and types in one step, and a client may translate keys it
+// received before the change with the map it fetches after it.
 //
 // Every change of the map is an XKB request that carries the key types along: a
 // server that checks the width of each key row against the types in the request
