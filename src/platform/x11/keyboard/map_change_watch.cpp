@@ -32,22 +32,25 @@ bool MapChangeWatch::Start(Display* display) {
     ledger_ = LedgerAtom(watch_);
     XSelectInput(watch_, DefaultRootWindow(watch_), PropertyChangeMask);
     unavailable_ = false;
-    changed_ = true;  // whatever changed before the selection
+    changed_ = keyboardsChanged_ = true;  // whatever changed before the selection
     return true;
 }
 
-bool MapChangeWatch::MapChanged(Display* display) {
-    if (!Start(display)) return true;
+bool MapChangeWatch::Look(Display* display) {
+    if (!Start(display)) return false;
     XSync(watch_, False);
     while (XPending(watch_)) {
         XEvent event;
         XNextEvent(watch_, &event);
-        if (event.type == xkbEvent_ || (event.type == PropertyNotify && event.xproperty.atom == ledger_))
+        if (event.type == xkbEvent_) {
             changed_ = true;
+            if (reinterpret_cast<const XkbAnyEvent&>(event).xkb_type != XkbStateNotify)
+                keyboardsChanged_ = true;
+        } else if (event.type == PropertyNotify && event.xproperty.atom == ledger_) {
+            changed_ = true;
+        }
     }
-    const bool changed = changed_;
-    changed_ = false;
-    return changed;
+    return true;
 }
 
 }  // namespace keystrip::x11

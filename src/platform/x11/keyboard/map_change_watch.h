@@ -20,19 +20,30 @@ public:
     MapChangeWatch(const MapChangeWatch&) = delete;
     MapChangeWatch& operator=(const MapChangeWatch&) = delete;
 
-    // Whether the maps, the group, the locked modifiers or the bars' bindings
-    // may have changed since it was last asked: it takes in the changes made so
-    // far (one round trip). True at first, and always where the watch cannot run.
-    bool MapChanged(Display* display);
+    // Each takes in the changes made so far (one round trip) and answers for
+    // the time since it was last asked. True at first, and always where the
+    // watch cannot run.
+    // Whether the maps, the group, the locked modifiers or the bars' bindings may have changed.
+    bool MapChanged(Display* display) { return !Look(display) || Take(changed_); }
+    // Whether either keyboard's map may have changed.
+    bool KeyboardsChanged(Display* display) { return !Look(display) || Take(keyboardsChanged_); }
 
 private:
     bool Start(Display* display);
+    // False where the watch cannot run.
+    bool Look(Display* display);
+    static bool Take(bool& flag) {
+        const bool was = flag;
+        flag = false;
+        return was;
+    }
 
     Display* watch_ = nullptr;
     bool unavailable_ = false;
     int xkbEvent_ = 0;
     Atom ledger_ = None;
     bool changed_ = true;
+    bool keyboardsChanged_ = true;
 };
 
 }  // namespace keystrip::x11

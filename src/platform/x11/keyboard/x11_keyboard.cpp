@@ -125,8 +125,7 @@ bool X11Keyboard::LoadMap() {
     if (mapLoaded_ && mapChecked_) return true;
     display_ = session_.RawConnection();
     if (!display_) return false;
-    // The map read at an earlier click serves while nothing has changed it. (The
-    // check before each run of key events still compares the keyboards' maps.)
+    // The map read at an earlier click serves while nothing has changed it.
     mapChecked_ = true;
     if (!mapWatch_.MapChanged(display_) && mapLoaded_ && ofOtherBars_.empty()) return true;
     characterMapLoaded_ = false;
@@ -339,8 +338,9 @@ void X11Keyboard::SendHeld() {
         userModifiersChecked_ = true;
         AwaitUserModifiersUp();
     }
-    // A map that the compositor put on the keyboard meanwhile waits for the click's end.
-    if (!held_.empty()) {
+    // A map that the compositor put on the keyboard meanwhile waits for the click's
+    // end. The maps are compared where either may have changed since they last were.
+    if (!held_.empty() && mapWatch_.KeyboardsChanged(display_)) {
         XkbDescPtr replaced = nullptr;
         const bool kept = KeepClickMap(session_, replaced);
         if (replaced) {
