@@ -28,6 +28,13 @@
 //       it) with one flush; it prints the seconds from the binding
 //       until FILE is seen to hold that text too, and until it is first seen to
 //       grow. The map is restored at the end.
+//   bench_driver type --clicked WINDOW ELSEWHERE FILE TEXT_FILE...
+//       the same client clicked first, as the bar is: it maps a window of its
+//       own titled "Bench Clicked Client", and each text's clock starts as it
+//       clicks button 1 on that window (through XTest, the pointer moved there
+//       before); once the window has the release, it goes on as above. What
+//       the window manager does for a click (click-to-focus) is then in the
+//       time, and nothing of the bar's.
 //   bench_driver elsewhere
 //       maps a window titled "Bench Elsewhere", prints "shown" once the window
 //       manager lists it, and then for each line "focus" on standard input has
@@ -65,6 +72,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -370,7 +378,48 @@ int FirstKey(Display* display, const char* path, const std::string& action, Wind
     return seen ? 0 : 1;
 }
 
-int Type(Display* display, Window window, Window elsewhere, const char* path,
+// A window of the client's own that takes clicks, as the bar's does.
+class ClickedWindow {
+public:
+    explicit ClickedWindow(Display* display) : display_(display) {
+        window_ =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 600, 200, 100, 0, 0, 0xffffff);
+        XStoreName(display, window_, "Bench Clicked Client");
+        XSelectInput(display, window_, ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+        XMapWindow(display, window_);
+        for (XEvent event{}; event.type != MapNotify;) XNextEvent(display, &event);
+        // The window manager frames and places it meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~ClickedWindow() { XDestroyWindow(display_, window_); }
+    ClickedWindow(const ClickedWindow&) = delete;
+    ClickedWindow& operator=(const ClickedWindow&) = delete;
+
+    // Untimed: the pointer goes to the window's middle, and what came before is dropped.
+    void Aim() {
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 100, 50, &x, &y, &child);
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (XEvent event; XPending(display_) > 0;) XNextEvent(display_, &event);
+    }
+    // Clicks button 1 and returns once the window has the release.
+    void Click() {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+        for (XEvent event{}; event.type != ButtonRelease || event.xbutton.window != window_;)
+            XNextEvent(display_, &event);
+    }
+
+private:
+    Display* display_;
+    Window window_ = None;
+};
+
+int Type(Display* display, bool clicked, Window window, Window elsewhere, const char* path,
          const std::vector<std::string>& files) {
     int minKeycode = 8, maxKeycode = 255, per = 0;
     XDisplayKeycodes(display, &minKeycode, &maxKeycode);
@@ -433,6 +482,8 @@ int Type(Display* display, Window window, Window elsewhere, const char* path,
         XFree(rows);
     };
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    std::unique_ptr<ClickedWindow> clickedWindow;
+    if (clicked) clickedWindow = std::make_unique<ClickedWindow>(display);
     Activation activation(display);
     activation.Watch(window);
     activation.Watch(elsewhere);
@@ -448,8 +499,10 @@ int Type(Display* display, Window window, Window elsewhere, const char* path,
         // Each text starts with the keyboard elsewhere, as each of the bar's
         // clicks starts with it on the bar.
         activation.ActivateAndAwait(elsewhere);
+        if (clickedWindow) clickedWindow->Aim();
         FileWatch file(path);
         const double start = Now();
+        if (clickedWindow) clickedWindow->Click();
         bindMissing(missing[i]);
         activation.ActivateAndAwait(window);
         for (char32_t character : texts[i]) {
@@ -609,9 +662,12 @@ int main(int argc, char** argv) {
         return FirstKey(display, argv[2], argv[3], std::strtoul(argv[4], nullptr, 0), 0, 0);
     if (command == "first-key" && argc == 6 && std::strcmp(argv[3], "click") == 0)
         return FirstKey(display, argv[2], argv[3], None, std::atoi(argv[4]), std::atoi(argv[5]));
+    if (command == "type" && argc >= 7 && std::strcmp(argv[2], "--clicked") == 0)
+        return Type(display, true, std::strtoul(argv[3], nullptr, 0), std::strtoul(argv[4], nullptr, 0),
+                    argv[5], std::vector<std::string>(argv + 6, argv + argc));
     if (command == "type" && argc >= 6)
-        return Type(display, std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0), argv[4],
-                    std::vector<std::string>(argv + 5, argv + argc));
+        return Type(display, false, std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0),
+                    argv[4], std::vector<std::string>(argv + 5, argv + argc));
     if (command == "elsewhere" && argc == 2) return Elsewhere(display);
     if (command == "windows" && argc == 3) return Windows(display, std::atoi(argv[2]));
     if (command == "start" && argc >= 4) return Start(display, argv[2], argv + 3);
