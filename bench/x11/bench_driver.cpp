@@ -326,15 +326,25 @@ KeySym KeysymOf(char32_t character) {
     return 0x1000000 + character;
 }
 
-int Click(Display* display, int x, int y, const char* path, off_t bytes) {
+// Untimed: the pointer moves to x,y, and the window manager and the clients take the motion in.
+void AimPointer(Display* display, int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    FileWatch file(path);
-    const double start = Now();
+}
+
+// Presses and lets go of button 1, sent at once.
+void ClickButton1(Display* display) {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
+}
+
+int Click(Display* display, int x, int y, const char* path, off_t bytes) {
+    AimPointer(display, x, y);
+    FileWatch file(path);
+    const double start = Now();
+    ClickButton1(display);
     double first = 0;
     const double last = file.Await(bytes, &first);
     std::printf("%.6f %.6f\n", last - start, first > 0 ? first - start : 0.0);
@@ -400,16 +410,12 @@ public:
         int x = 0, y = 0;
         Window child = None;
         XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 100, 50, &x, &y, &child);
-        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-        XSync(display_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        AimPointer(display_, x, y);
         for (XEvent event; XPending(display_) > 0;) XNextEvent(display_, &event);
     }
     // Clicks button 1 and returns once the window has the release.
     void Click() {
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XFlush(display_);
+        ClickButton1(display_);
         for (XEvent event{}; event.type != ButtonRelease || event.xbutton.window != window_;)
             XNextEvent(display_, &event);
     }

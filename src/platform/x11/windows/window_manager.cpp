@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <vector>
 
 #include "platform/x11/session/client_messages.h"
@@ -110,27 +109,27 @@ bool IsCheckWindow(Window check, const FetchedProperty& itsCheck) {
     return check != None && itsCheck.windowExists;
 }
 
-bool HasWindowManager(X11Session& session, const std::vector<PropertyRequest>& alsoAsk,
-                      std::vector<FetchedProperty>* alsoRead) {
-    Display* display = session.Connection();
-    if (!display) return false;
-    const Atom checkAtom = session.AtomOf("_NET_SUPPORTING_WM_CHECK");
-    std::vector<PropertyRequest> requests{{session.Root(), checkAtom, XA_WINDOW}};
-    requests.insert(requests.end(), alsoAsk.begin(), alsoAsk.end());
-    std::vector<FetchedProperty> answers = FetchProperties(display, requests);
-    const Window check = CheckWindowOf(answers[0]);
-    if (alsoRead)
-        alsoRead->assign(std::make_move_iterator(answers.begin() + 1),
-                         std::make_move_iterator(answers.end()));
+PropertyRequest RootCheckRequest(X11Session& session) {
+    return {session.Root(), session.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW};
+}
+
+bool ManagerRuns(X11Session& session, const FetchedProperty& rootCheck) {
+    const Window check = CheckWindowOf(rootCheck);
     return check != None &&
-           IsCheckWindow(check, FetchProperties(display, {{check, checkAtom, XA_WINDOW}})[0]);
+           IsCheckWindow(
+               check, FetchProperties(session.Connection(),
+                                      {{check, session.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW}})[0]);
+}
+
+bool HasWindowManager(X11Session& session) {
+    Display* display = session.Connection();
+    return display && ManagerRuns(session, FetchProperties(display, {RootCheckRequest(session)})[0]);
 }
 
 ManagedWindows ReadManagedWindows(X11Session& session, Display* display) {
     const Window root = session.Root();
-    const std::vector<FetchedProperty> properties =
-        FetchProperties(display, {{root, session.AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW},
-                                  {root, session.AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
+    const std::vector<FetchedProperty> properties = FetchProperties(
+        display, {RootCheckRequest(session), {root, session.AtomOf("_NET_CLIENT_LIST_STACKING"), XA_WINDOW}});
     ManagedWindows managed;
     managed.check = CheckWindowOf(properties[0]);
     for (unsigned long window : ItemsOf(properties[1])) managed.frontToBack.push_back(window);

@@ -67,10 +67,12 @@ bool HasFocus(X11Session& session, Window window);
 
 // True when a window manager that follows EWMH is running: the root names its
 // check window, and that window exists.
-// The properties in alsoAsk are read in the same round trip as the root's
-// check window, their answers put in alsoRead.
-bool HasWindowManager(X11Session& session, const std::vector<PropertyRequest>& alsoAsk = {},
-                      std::vector<FetchedProperty>* alsoRead = nullptr);
+bool HasWindowManager(X11Session& session);
+// The same, from the root's _NET_SUPPORTING_WM_CHECK as already read (one
+// round trip more, to the check window).
+bool ManagerRuns(X11Session& session, const FetchedProperty& rootCheck);
+// The root's _NET_SUPPORTING_WM_CHECK, to be read with other properties.
+PropertyRequest RootCheckRequest(X11Session& session);
 // The manager's check window, when the root's _NET_SUPPORTING_WM_CHECK names one.
 Window CheckWindowOf(const FetchedProperty& rootCheck);
 // True when the check window the root names exists (as read with itsCheck).

@@ -184,9 +184,10 @@ void X11Windows::Activate(WindowHandle handle) {
     const Window window = handle;
     // Whether the window exists and its state come with the manager's check.
     const Atom wmState = session_.AtomOf("WM_STATE");
-    std::vector<FetchedProperty> state;
-    const bool managed = HasWindowManager(session_, {{window, wmState, wmState}}, &state);
-    if (state.empty() || !state[0].windowExists) return;
+    const std::vector<FetchedProperty> read =
+        FetchProperties(display, {{window, wmState, wmState}, RootCheckRequest(session_)});
+    if (!read[0].windowExists) return;
+    const bool managed = ManagerRuns(session_, read[1]);
     if (managed) {
         // Source indication 2: a pager, whose requests window managers carry out.
         SendRootMessage(session_, window, session_.AtomOf("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0);
@@ -202,7 +203,7 @@ void X11Windows::Activate(WindowHandle handle) {
     session_.ReadKeysAhead();
     // The keys typed next must reach this window: wait for the focus to arrive,
     // unless the window is withdrawn and never will take it.
-    if (managed && WmStateOf(state[0]) == 0) return;
+    if (managed && WmStateOf(read[0]) == 0) return;
     Window outside = None;
     WaitUntil([&] { return FocusIsIn(session_, window, outside); }, timeouts::kWindowManager,
               WaitStep{std::chrono::microseconds(200)});
